@@ -1,0 +1,324 @@
+#include "host/prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "host/log.h"
+#include "host/paths.h"
+
+namespace host {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kFormat = 1;
+
+std::mutex faultMutex;
+std::function<void(Preferences::SaveStage)> saveFault;
+
+void fault(Preferences::SaveStage stage) {
+  std::function<void(Preferences::SaveStage)> hook;
+  {
+    std::lock_guard lock(faultMutex);
+    hook = saveFault;
+  }
+  if (hook) hook(stage);
+}
+
+std::mutex sharedMutex;
+std::unique_ptr<Preferences> sharedStore;
+
+// Carries an errno-based failure out of the save steps to the single
+// clean-up path.
+struct SaveFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void failWithErrno(const std::string& what) {
+  throw SaveFailure(what + ": " + std::system_category().message(errno));
+}
+
+void writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failWithErrno("write failed");
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void fsyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) failWithErrno("cannot open the folder " + dir.string());
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder at all; that is no failure of ours.
+  if (rc != 0 && err != EINVAL && err != ENOTSUP) {
+    errno = err;
+    failWithErrno("cannot sync the folder " + dir.string());
+  }
+}
+
+std::string twoDigits(int v) {
+  std::string s;
+  s.push_back(static_cast<char>('0' + (v / 10) % 10));
+  s.push_back(static_cast<char>('0' + v % 10));
+  return s;
+}
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  return std::to_string(tm.tm_year + 1900) + twoDigits(tm.tm_mon + 1) + twoDigits(tm.tm_mday) + "T" +
+         twoDigits(tm.tm_hour) + twoDigits(tm.tm_min) + twoDigits(tm.tm_sec);
+}
+
+std::optional<int32_t> intFromJson(const Json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return static_cast<int32_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<int64_t>();
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<float> floatFromJson(const Json& v) {
+  if (v.is_number()) {
+    const auto d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<float>(d);
+  }
+  // JSON has no non-finite numbers; those are written as these words.
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    if (s == "nan") return std::nanf("");
+    if (s == "inf") return std::numeric_limits<float>::infinity();
+    if (s == "-inf") return -std::numeric_limits<float>::infinity();
+  }
+  return std::nullopt;
+}
+
+Json floatToJson(float f) {
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+  return static_cast<double>(f);
+}
+
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+Preferences& Preferences::shared() {
+  std::lock_guard lock(sharedMutex);
+  if (!sharedStore) sharedStore = std::make_unique<Preferences>(dataDir() / "preferences.json");
+  return *sharedStore;
+}
+
+void Preferences::resetShared() {
+  std::lock_guard lock(sharedMutex);
+  sharedStore.reset();
+}
+
+void Preferences::setSaveFaultForTesting(std::function<void(SaveStage)> hook) {
+  std::lock_guard lock(faultMutex);
+  saveFault = std::move(hook);
+}
+
+const Preferences::Value* Preferences::find(std::string_view key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+bool Preferences::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+void Preferences::deleteKey(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) entries_.erase(it);
+}
+
+void Preferences::deleteAll() { entries_.clear(); }
+
+std::string Preferences::getString(std::string_view key, std::string_view fallback) const {
+  const Value* v = find(key);
+  if (const auto* s = v ? std::get_if<std::string>(v) : nullptr) return *s;
+  return std::string(fallback);
+}
+
+int32_t Preferences::getInt(std::string_view key, int32_t fallback) const {
+  const Value* v = find(key);
+  if (const auto* i = v ? std::get_if<int32_t>(v) : nullptr) return *i;
+  return fallback;
+}
+
+float Preferences::getFloat(std::string_view key, float fallback) const {
+  const Value* v = find(key);
+  if (const auto* f = v ? std::get_if<float>(v) : nullptr) return *f;
+  return fallback;
+}
+
+void Preferences::setString(std::string_view key, std::string_view value) {
+  entries_.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+
+void Preferences::setInt(std::string_view key, int32_t value) {
+  entries_.insert_or_assign(std::string(key), Value(value));
+}
+
+void Preferences::setFloat(std::string_view key, float value) {
+  entries_.insert_or_assign(std::string(key), Value(value));
+}
+
+std::string Preferences::serialise() const {
+  Json entries = Json::object();
+  for (const auto& [key, value] : entries_) {
+    Json entry;
+    if (const auto* s = std::get_if<std::string>(&value)) {
+      entry = {{"type", "text"}, {"value", *s}};
+    } else if (const auto* i = std::get_if<int32_t>(&value)) {
+      entry = {{"type", "int"}, {"value", *i}};
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      entry = {{"type", "float"}, {"value", floatToJson(*f)}};
+    }
+    entries[key] = std::move(entry);
+  }
+  Json doc = {{"format", kFormat}, {"entries", std::move(entries)}};
+  // replace: invalid UTF-8 in a key or value becomes U+FFFD rather than an
+  // exception halfway through a save.
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool Preferences::save() {
+  const std::filesystem::path tmp = file_.string() + ".tmp";
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  int fd = -1;
+  bool renamed = false;
+  try {
+    const std::string bytes = serialise();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw SaveFailure("cannot create the folder " + dir.string() + ": " + ec.message());
+
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) failWithErrno("cannot create " + tmp.string());
+    fault(SaveStage::Opened);
+    const size_t half = bytes.size() / 2;
+    writeAll(fd, bytes.data(), half);
+    fault(SaveStage::HalfWritten);
+    writeAll(fd, bytes.data() + half, bytes.size() - half);
+    fault(SaveStage::Written);
+    if (::fsync(fd) != 0) failWithErrno("cannot sync " + tmp.string());
+    fault(SaveStage::Synced);
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) failWithErrno("cannot close " + tmp.string());
+    fault(SaveStage::BeforeRename);
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) failWithErrno("cannot replace the file");
+    renamed = true;
+    fsyncDirectory(dir);
+    return true;
+  } catch (const std::exception& e) {
+    logError("could not save preferences to " + file_.string() + ": " + e.what());
+  } catch (...) {
+    logError("could not save preferences to " + file_.string());
+  }
+  if (fd >= 0) ::close(fd);
+  if (!renamed) ::unlink(tmp.c_str());
+  return false;
+}
+
+void Preferences::load() {
+  entries_.clear();
+  std::error_code ec;
+  const auto status = std::filesystem::status(file_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return;
+  std::ifstream in;
+  if (status.type() == std::filesystem::file_type::regular) in.open(file_, std::ios::binary);
+  if (!in.is_open()) {
+    // Not something we could have written, so it is left where it is.
+    logError("could not read preferences from " + file_.string() + "; starting with empty preferences");
+    return;
+  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    logError("could not read preferences from " + file_.string() + "; starting with empty preferences");
+    return;
+  }
+
+  std::map<std::string, Value, std::less<>> loaded;
+  std::string problem;
+  Json doc = Json::parse(bytes, nullptr, false);
+  if (doc.is_discarded()) {
+    problem = "it is not valid JSON";
+  } else if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
+    problem = "it has no known format number";
+  } else if (!doc.contains("entries") || !doc["entries"].is_object()) {
+    problem = "it has no entries";
+  } else {
+    for (const auto& [key, entry] : doc["entries"].items()) {
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value")) {
+        problem = "the entry \"" + key + "\" is malformed";
+        break;
+      }
+      const auto& type = entry["type"].get_ref<const std::string&>();
+      const Json& value = entry["value"];
+      if (type == "text" && value.is_string()) {
+        loaded.emplace(key, Value(value.get<std::string>()));
+      } else if (auto i = type == "int" ? intFromJson(value) : std::nullopt) {
+        loaded.emplace(key, Value(*i));
+      } else if (auto f = type == "float" ? floatFromJson(value) : std::nullopt) {
+        loaded.emplace(key, Value(*f));
+      } else {
+        problem = "the entry \"" + key + "\" has an unknown type or a bad value";
+        break;
+      }
+    }
+  }
+  if (!problem.empty()) {
+    moveAside(problem);
+    return;
+  }
+  entries_ = std::move(loaded);
+}
+
+void Preferences::moveAside(std::string_view reason) {
+  const std::string base = file_.string() + ".damaged-" + utcStamp();
+  std::filesystem::path target = base;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(target, ec) && n <= 10000; ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  if (::rename(file_.c_str(), target.c_str()) != 0) {
+    logError("preferences file " + file_.string() + " is damaged (" + std::string(reason) +
+             ") and could not be moved to " + target.string() + ": " + std::system_category().message(errno));
+    return;
+  }
+  logWarning("preferences file " + file_.string() + " is damaged (" + std::string(reason) + "); moved it to " +
+             target.string() + " and started with empty preferences");
+}
+
+}  // namespace host

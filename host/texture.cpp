@@ -1,0 +1,116 @@
+#include "host/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace host {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+void setError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+}
+
+std::string sdlError() {
+  const char* e = SDL_GetError();
+  return (e != nullptr && *e != '\0') ? std::string(e) : std::string("unknown error");
+}
+
+static_assert(sizeof(Rgba8) == 4, "Rgba8 must match the RGBA32 layout byte for byte");
+
+}  // namespace
+
+Texture::Texture(int width, int height) : width_(width), height_(height) {
+  if (width < 0 || height < 0) {
+    throw std::invalid_argument("a texture cannot be " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+std::shared_ptr<Texture> Texture::create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+void Texture::setPixels(std::vector<Rgba8> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    throw std::invalid_argument("a " + std::to_string(width_) + " x " + std::to_string(height_) +
+                                " texture needs " + std::to_string(pixels_.size()) + " pixels, not " +
+                                std::to_string(pixels.size()));
+  }
+  pixels_ = std::move(pixels);
+}
+
+size_t Texture::indexOf(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside a " +
+                            std::to_string(width_) + " x " + std::to_string(height_) + " texture");
+  }
+  return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+}
+
+Rgba8 Texture::pixel(int x, int y) const { return pixels_[indexOf(x, y)]; }
+
+void Texture::setPixel(int x, int y, Rgba8 color) { pixels_[indexOf(x, y)] = color; }
+
+std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error) {
+  SurfacePtr loaded(IMG_Load(file.c_str()));
+  if (!loaded) {
+    setError(error, "cannot load the image " + file.string() + ": " + sdlError());
+    return nullptr;
+  }
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) {
+    setError(error, "cannot convert the image " + file.string() + ": " + sdlError());
+    return nullptr;
+  }
+  auto texture = Texture::create(rgba->w, rgba->h);
+  std::vector<Rgba8> pixels(texture->pixels().size());
+  const auto rowBytes = static_cast<size_t>(rgba->w) * sizeof(Rgba8);
+  if (SDL_LockSurface(rgba.get()) != 0) {
+    setError(error, "cannot read the image " + file.string() + ": " + sdlError());
+    return nullptr;
+  }
+  const auto* base = static_cast<const unsigned char*>(rgba->pixels);
+  for (int fileRow = 0; fileRow < rgba->h; ++fileRow) {
+    const int row = rgba->h - 1 - fileRow;
+    std::memcpy(pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(rgba->w),
+                base + static_cast<size_t>(fileRow) * static_cast<size_t>(rgba->pitch), rowBytes);
+  }
+  SDL_UnlockSurface(rgba.get());
+  texture->setPixels(std::move(pixels));
+  return texture;
+}
+
+bool savePng(const Texture& texture, const std::filesystem::path& file, std::string* error) {
+  if (texture.width() == 0 || texture.height() == 0) {
+    setError(error, "cannot save " + file.string() + ": the texture is empty");
+    return false;
+  }
+  SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormat(0, texture.width(), texture.height(), 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
+    setError(error, "cannot save " + file.string() + ": " + sdlError());
+    return false;
+  }
+  const auto rowBytes = static_cast<size_t>(texture.width()) * sizeof(Rgba8);
+  auto* base = static_cast<unsigned char*>(surface->pixels);
+  for (int row = 0; row < texture.height(); ++row) {
+    const int fileRow = texture.height() - 1 - row;
+    std::memcpy(base + static_cast<size_t>(fileRow) * static_cast<size_t>(surface->pitch),
+                texture.pixels().data() + static_cast<size_t>(row) * static_cast<size_t>(texture.width()), rowBytes);
+  }
+  if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+    setError(error, "cannot save " + file.string() + ": " + sdlError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

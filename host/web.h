@@ -1,0 +1,41 @@
+#pragma once
+// Requests for resources by address, completed off the main thread and
+// polled from it (a timed routine waits until isDone()). This first form
+// serves "file://" addresses; network requests join it with the web layer.
+
+#include <future>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class Texture;
+
+class TextureRequest {
+ public:
+  explicit TextureRequest(std::string url);
+  ~TextureRequest();
+  TextureRequest(const TextureRequest&) = delete;
+  TextureRequest& operator=(const TextureRequest&) = delete;
+
+  const std::string& url() const { return url_; }
+  bool isDone();
+  // Valid once done: the texture, or none with an error text.
+  std::shared_ptr<Texture> texture();
+  const std::string& error();
+
+ private:
+  struct Result {
+    std::shared_ptr<Texture> texture;
+    std::string error;
+  };
+  void settle();
+  std::string url_;
+  std::future<Result> future_;
+  Result result_;
+  bool settled_ = false;
+};
+
+std::shared_ptr<TextureRequest> requestTexture(std::string url);
+
+}  // namespace host
