@@ -1,1 +1,125 @@
+// Frame and message benchmarks of the core runtime. Each reports the heap
+// allocations it makes per iteration (counted by the operator new below),
+// since a frame in which nothing happens should allocate nothing.
+
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "app/start_scene.h"
+#include "core/Game.h"
+#include "core/Util.h"
+#include "host/log.h"
+#include "host/paths.h"
+#include "host/prefs.h"
+#include "host/scene.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Idle : host::Component {
+  HOST_COMPONENT(Idle, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<Idle>& t) { t.op("Ping", &Idle::Ping).op("Text", &Idle::Text); }
+  int pings = 0;
+  float t = 0.0f;
+  void onUpdate() override { t += world().time().frameTime; }
+  void onFixedStep() override { t -= world().time().fixedStep; }
+  void Ping() { ++pings; }
+  void Text(std::string _arguments) { pings += static_cast<int>(_arguments.size()); }
+};
+
+struct BenchData {
+  BenchData() {
+    dir = std::filesystem::temp_directory_path() / "randomiser-bench";
+    std::filesystem::create_directories(dir);
+    host::setDataDirOverride(dir);
+    host::Preferences::resetShared();
+    host::setStderrLogging(false);
+  }
+  ~BenchData() {
+    host::Preferences::resetShared();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+  BenchData data;
+  host::World world;
+  app::buildStartScene(world);
+  for (int64_t i = 0; i < state.range(0); ++i) world.createObject("Idle").addComponent<Idle>();
+  for (int i = 0; i < 10; ++i) world.runFrame(1.0f / 60.0f);  // past start-up and the metric frames
+
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) world.runFrame(1.0f / 60.0f);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(300)->Arg(3000);
+
+void BM_NamedMessage(benchmark::State& state) {
+  BenchData data;
+  host::World world;
+  host::SceneObject& o = world.createObject("Target");
+  for (int i = 0; i < 3; ++i) o.addComponent<Idle>();
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(o.sendMessage("Ping"));
+  state.counters["allocs/send"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_NamedMessage);
+
+void BM_MessageList(benchmark::State& state) {
+  BenchData data;
+  host::World world;
+  app::buildStartScene(world);
+  world.runFrame(0.0f);
+  Idle& target = world.createObject("Target").addComponent<Idle>();
+  Idle& sender = world.createObject("Sender").addComponent<Idle>();
+  MessageList list;
+  for (int i = 0; i < 10; ++i) {
+    MessageData m;
+    m.m_Script = &target;
+    m.m_Method = i % 2 ? "Ping" : "Text";
+    m.m_Arguments = i % 2 ? "" : "3";
+    list.push_back(m);
+  }
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) Util::ProcessMessages(list, &sender);
+  state.counters["allocs/list"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_MessageList);
+
+void BM_TemplateCopy(benchmark::State& state) {
+  BenchData data;
+  host::World world;
+  host::SceneObject& tmpl = world.createObject("Ball");
+  tmpl.addComponent<Idle>();
+  world.createObject("Number", &tmpl).addComponent<Idle>();
+  for (auto _ : state) {
+    host::SceneObject& copy = world.instantiate(tmpl);
+    world.destroy(copy);
+    world.runFrame(0.0f);
+  }
+}
+BENCHMARK(BM_TemplateCopy);
+
+}  // namespace

@@ -5,9 +5,9 @@
 
 #include "host/version.h"
 
-namespace {
-
 using namespace std::chrono;
+
+namespace {
 
 constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
@@ -45,16 +45,16 @@ struct Parts {
 };
 
 Parts Split(sys_seconds _date) {
-  const sys_days day = floor<days>(_date);
-  const year_month_day ymd{day};
-  const hh_mm_ss<seconds> time{_date - day};
+  const sys_days midnight = floor<days>(_date);
+  const year_month_day ymd{midnight};
+  const hh_mm_ss<seconds> clock{_date - midnight};
   return {static_cast<int>(ymd.year()),
           static_cast<int>(static_cast<unsigned>(ymd.month())),
           static_cast<int>(static_cast<unsigned>(ymd.day())),
-          static_cast<int>(weekday{day}.c_encoding()),
-          static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()),
-          static_cast<int>(time.seconds().count())};
+          static_cast<int>(weekday{midnight}.c_encoding()),
+          static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()),
+          static_cast<int>(clock.seconds().count())};
 }
 
 // One specifier letter repeated _count times.

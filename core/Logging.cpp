@@ -75,10 +75,10 @@ void Logging::Message(const std::string& message, host::SceneObject* /*_object*/
 }
 
 void Logging::Render() {
-  host::World* world = host::World::currentOrNull();
+  Game* game = Game::Instance();
+  host::World* world = game ? &game->world() : host::World::currentOrNull();
   if (!world) return;
   const host::Input& input = world->input();
-  Game* game = Game::Instance();
   const auto lineCount = static_cast<int32_t>(m_LogText.size());
 
   m_ClickTimer -= world->time().frameTime;

@@ -31,6 +31,7 @@ struct Global {
   Rng rng{0};
   uint64_t seed = 0;
   bool seeded = false;
+  std::optional<uint64_t> fixed;
 };
 
 Global& global() {
@@ -110,6 +111,27 @@ void Random::seed(uint64_t value) {
   Global& g = global();
   std::lock_guard lock(g.mutex);
   seedLocked(g, value);
+}
+
+void Random::fixSeed(std::optional<uint64_t> value) {
+  Global& g = global();
+  std::lock_guard lock(g.mutex);
+  g.fixed = value;
+  if (value) seedLocked(g, *value);
+}
+
+std::optional<uint64_t> Random::fixedSeed() {
+  Global& g = global();
+  std::lock_guard lock(g.mutex);
+  return g.fixed;
+}
+
+uint64_t Random::seedAtStart() {
+  if (const auto f = fixedSeed()) {
+    seed(*f);
+    return *f;
+  }
+  return seedFromEntropy();
 }
 
 uint64_t Random::seedValue() {

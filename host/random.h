@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace host {
 
@@ -46,6 +47,13 @@ class Random {
   // so two starts within one millisecond still differ. Returns the new seed.
   static uint64_t seedFromEntropy();
   static void seed(uint64_t seed);
+  // A seed fixed for the whole run (--seed, tests): seeds now, and every
+  // later seedAtStart() starts again from it instead of from entropy.
+  static void fixSeed(std::optional<uint64_t> seed);
+  static std::optional<uint64_t> fixedSeed();
+  // The seeding of a start: the fixed seed when there is one, else entropy.
+  // Returns the seed used.
+  static uint64_t seedAtStart();
   // The seed in use; drawing before any seeding seeds from entropy first.
   static uint64_t seedValue();
 

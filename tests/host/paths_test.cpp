@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "host/temp_dir.h"
+#include "temp_dir.h"
 
 namespace host {
 namespace {

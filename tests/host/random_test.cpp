@@ -168,3 +168,14 @@ TEST(Random, RngWorksWithStandardAlgorithms) {
 
 }  // namespace
 }  // namespace host
+
+TEST(RandomFixedSeed, EveryStartOfASeededRunBeginsAgainFromTheSeed) {
+  host::Random::fixSeed(42);
+  host::Random::seedAtStart();
+  const uint64_t a = host::Random::next64();
+  host::Random::next64();
+  EXPECT_EQ(host::Random::seedAtStart(), 42u);
+  EXPECT_EQ(host::Random::next64(), a);
+  host::Random::fixSeed(std::nullopt);
+  EXPECT_NE(host::Random::seedAtStart(), host::Random::seedAtStart());
+}
