@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
     host::World world;
     world.screen() = {options.width, options.height};
-    app::StartScene scene = app::buildStartScene(world);
+    app::buildStartScene(world);
 
     const long frames = options.frames.value_or(300);
     using Clock = std::chrono::steady_clock;
