@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (long f = 0; f < frames && !world.quitRequested(); ++f) {
+      if (!world.hasFocus() && !world.time().runInBackground) {
+        // Out of focus and not meant to run in the background: idle until focus returns.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        last = Clock::now();
+        continue;
+      }
       float dt = 1.0f / 60.0f;
       if (options.realtime) {
         const int rate = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;

@@ -145,6 +145,10 @@ void Game::ProcessTouches() {
       controller.m_ConvertedPos[k] = camera ? camera->screenToWorldPoint(screen) : screen;
       ++k;
     }
+    if (k > 0) {
+      m_LastRecordedPosition = controller.m_ClickedPosition[0];
+      m_LastRecordedConverted = controller.m_ConvertedPos[0];
+    }
 
     m_UIBlockerPressed = false;
     for (size_t i = 0; i < m_UIData.m_UIBlockers.size(); ++i) {
@@ -167,6 +171,16 @@ void Game::ProcessTouches() {
     return;
   }
 
+  // Receivers test a release at the previous position; make it the last
+  // point the finger was seen at, so a tap of a single frame is released
+  // where it was pressed and not where the tap before it was.
+  bool releasing = false;
+  for (const CGame_Controller::CTouch& touch : controller.m_BaseTouch)
+    releasing |= touch.m_PrevState == CGame_Controller::_STATE::Released;
+  if (releasing) {
+    m_PreviousPosition = {m_LastRecordedPosition.x, m_LastRecordedPosition.y, 0.0f};
+    m_PreviousPositionConverted = m_LastRecordedConverted;
+  }
   for (size_t slot = 0; slot < controller.m_BaseTouch.size(); ++slot) {
     if (controller.m_BaseTouch[slot].m_PrevState != CGame_Controller::_STATE::Released) continue;
     for (size_t i = 0; i < m_ProcessGenericClicks.size(); ++i) {

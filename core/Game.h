@@ -215,6 +215,10 @@ class Game : public host::Component {
   void OnLostFocus();
 
   static Game* m_Instance;
+  // Entry 0 as last recorded while a finger was down: the point a release
+  // is tested at (the controller clears its arrays once no finger is down).
+  host::Vec2 m_LastRecordedPosition{0.0f};
+  host::Vec3 m_LastRecordedConverted{0.0f};
   bool m_IsGamePaused = false;
   bool m_LogSize = true;
 };

@@ -10,14 +10,13 @@
 #include "host/log.h"
 
 uint64_t Util::m_OriginalRandomState = 0;
-bool Util::m_SeedFixed = false;
 
 // ---- random ----
 
 void Util::BuildRandomSeed() {
-  // A seed fixed on the command line must survive Game's start, or --seed
-  // would reproduce nothing.
-  m_OriginalRandomState = m_SeedFixed ? host::Random::seedValue() : host::Random::seedFromEntropy();
+  // A seed fixed for the run (--seed) starts every Game from the same state,
+  // or --seed would reproduce nothing.
+  m_OriginalRandomState = host::Random::seedAtStart();
 }
 
 int32_t Util::RandomRange(int32_t _min, int32_t _max) {

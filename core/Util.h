@@ -24,9 +24,6 @@ class Util {
  public:
   // The state of the process generator right after seeding.
   static uint64_t m_OriginalRandomState;
-  // Set by the app when --seed fixed the process generator; BuildRandomSeed
-  // then keeps that seed instead of drawing a new one.
-  static bool m_SeedFixed;
 
   // ---- random ----
   static void BuildRandomSeed();

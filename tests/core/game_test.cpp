@@ -75,6 +75,20 @@ TEST_F(GameTest, AHeldFingerIsDispatchedEveryFrameAndEachReleasedSlotOnce) {
   EXPECT_EQ(receiver->clicks, 2);
 }
 
+TEST_F(GameTest, AReleaseIsTestedWhereTheFingerWasLastSeenEvenForAOneFrameTap) {
+  input->press(0, {100, 100});
+  frames(3);
+  input->release(0);
+  frames(2);
+  input->press(0, {800, 1500});  // a tap of one frame somewhere else
+  input->release(0);
+  frames(1);
+  frames(1);  // the release frame
+  EXPECT_NEAR(game->PreviousPositionConverted().x, 260.0f, 1e-2f);
+  EXPECT_NEAR(game->PreviousPositionConverted().y, 540.0f, 1e-2f);
+  EXPECT_EQ(game->PreviousPosition(), Vec3(800, 1500, 0));
+}
+
 TEST_F(GameTest, ScreenMetricsFollowTheScaleType) {
   struct Case {
     CUIData::_ScaleType type;

@@ -128,15 +128,17 @@ TEST(UtilRandom, SeedingKeepsAFixedSeed) {
   Util::BuildRandomSeed();
   EXPECT_EQ(Util::m_OriginalRandomState, host::Random::seedValue());
 
-  host::Random::seed(1234);
-  Util::m_SeedFixed = true;
+  host::Random::fixSeed(1234);
+  host::Random::next64();
   Util::BuildRandomSeed();
-  Util::m_SeedFixed = false;
   EXPECT_EQ(Util::m_OriginalRandomState, 1234u);
   EXPECT_EQ(host::Random::seedValue(), 1234u);
   const uint64_t first = host::Random::next64();
-  host::Random::seed(1234);
+  Util::BuildRandomSeed();
   EXPECT_EQ(host::Random::next64(), first);
+  host::Random::fixSeed(std::nullopt);
+  Util::BuildRandomSeed();
+  EXPECT_NE(Util::m_OriginalRandomState, 1234u);
 }
 
 // ---- scene ----
