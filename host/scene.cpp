@@ -251,6 +251,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
   world_->placeComponent(id, std::move(component), *this);
   if (activeInHierarchy_) {
     Component* c = world_->resolve(id);
+    if (!c) return;
     c->identity_.created = true;
     world_->guarded(c, "onCreate", [c] { c->onCreate(); });
     if (c->enabled_ && activeInHierarchy_ && !c->identity_.destroying) world_->setComponentEnabledState(*c, true);
