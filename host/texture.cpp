@@ -45,6 +45,7 @@ void Texture::setPixels(std::vector<Rgba8> pixels) {
                                 std::to_string(pixels.size()));
   }
   pixels_ = std::move(pixels);
+  ++version_;
 }
 
 size_t Texture::indexOf(int x, int y) const {
@@ -57,7 +58,10 @@ size_t Texture::indexOf(int x, int y) const {
 
 Rgba8 Texture::pixel(int x, int y) const { return pixels_[indexOf(x, y)]; }
 
-void Texture::setPixel(int x, int y, Rgba8 color) { pixels_[indexOf(x, y)] = color; }
+void Texture::setPixel(int x, int y, Rgba8 color) {
+  pixels_[indexOf(x, y)] = color;
+  ++version_;
+}
 
 std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error) {
   SurfacePtr loaded(IMG_Load(file.c_str()));

@@ -38,12 +38,20 @@ class Texture {
   Rgba8 pixel(int x, int y) const;
   void setPixel(int x, int y, Rgba8 color);
 
+  // Counts changes of the pixels, so the renderer uploads a texture again
+  // only when it changed. Texture names are for logs and scene dumps.
+  uint64_t version() const { return version_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
  private:
   size_t indexOf(int x, int y) const;
 
   int width_ = 0;
   int height_ = 0;
   std::vector<Rgba8> pixels_;
+  uint64_t version_ = 1;
+  std::string name_;
 };
 
 // Any format the image library reads. On failure returns nullptr and, if
