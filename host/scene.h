@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "host/input.h"
@@ -73,6 +74,15 @@ struct Screen {
   int width = 1080;
   int height = 1920;
 };
+
+// What a component shows, for the scene dump of scripted runs: a text's
+// string, a sprite's image name and alpha. Whole-app tests read results from
+// the dump instead of from pixels.
+struct DumpField {
+  std::string key;
+  std::variant<std::string, double, bool> value;
+};
+using DumpFields = std::vector<DumpField>;
 
 // ---- Component --------------------------------------------------------------
 
@@ -124,6 +134,10 @@ class Component {
   virtual void onOverlay() {}
   virtual void onFocusChanged(bool /*hasFocus*/) {}
   virtual void onQuit() {}
+
+  // Adds what this component shows on screen to the scene dump; most
+  // components show nothing.
+  virtual void dumpVisible(DumpFields& /*out*/) const {}
 
  protected:
   Component() = default;
@@ -334,6 +348,7 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   Input& input() { return input_; }
   Overlay& overlay() { return overlay_; }
   void addInputSource(std::shared_ptr<InputSource> source);

@@ -1,0 +1,252 @@
+#include "host/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/log.h"
+#include "host/scene.h"
+#include "host/scene_dump.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+std::vector<std::string> words(std::string_view line) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(line)};
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& sourceName) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string_view line = raw;
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    const std::vector<std::string> w = words(line);
+    const std::string verb = lower(w[0]);
+    auto bad = [&](const std::string& why) {
+      return std::runtime_error(sourceName + ":" + std::to_string(lineNo) + ": " + why + " in \"" + std::string(line) + "\"");
+    };
+    auto number = [&](size_t i) {
+      if (i >= w.size()) throw bad("missing value " + std::to_string(i));
+      const auto v = parseFloat(w[i]);
+      if (!v) throw bad("\"" + w[i] + "\" is no number");
+      return *v;
+    };
+    auto finger = [&](size_t i) {
+      if (i >= w.size()) throw bad("missing finger");
+      const auto v = parseInt32(w[i]);
+      if (!v || *v < 0 || *v > 9) throw bad("a finger is 0 to 9, not \"" + w[i] + "\"");
+      return *v;
+    };
+    auto count = [&](size_t n) {
+      if (w.size() != n) throw bad(verb + " takes " + std::to_string(n - 1) + " values");
+    };
+    ScriptCommand c;
+    c.line = lineNo;
+    using K = ScriptCommand::Kind;
+    if (verb == "coords") {
+      count(2);
+      const std::string m = lower(w[1]);
+      if (m != "design" && m != "screen") throw bad("coords is design or screen");
+      c.kind = K::Coords;
+      c.screenCoords = m == "screen";
+    } else if (verb == "press" || verb == "move") {
+      count(4);
+      c.kind = verb == "press" ? K::Press : K::Move;
+      c.finger = finger(1);
+      c.a = {number(2), number(3)};
+    } else if (verb == "release" || verb == "cancel") {
+      count(2);
+      c.kind = verb == "release" ? K::Release : K::Cancel;
+      c.finger = finger(1);
+    } else if (verb == "tap") {
+      count(3);
+      c.kind = K::Tap;
+      c.a = {number(1), number(2)};
+    } else if (verb == "drag") {
+      count(6);
+      c.kind = K::Drag;
+      c.a = {number(1), number(2)};
+      c.b = {number(3), number(4)};
+      c.amount = number(5);
+      if (c.amount < 0.0) throw bad("a drag cannot take negative time");
+    } else if (verb == "key") {
+      count(2);
+      static const std::pair<const char*, Key> kKeys[] = {
+          {"back", Key::Back},   {"escape", Key::Back}, {"home", Key::Home},         {"pageup", Key::PageUp},
+          {"pagedown", Key::PageDown}, {"end", Key::End}, {"f1", Key::F1},           {"return", Key::Return},
+          {"backspace", Key::Backspace}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
+          {"down", Key::Down}};
+      const std::string name = lower(w[1]);
+      const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return name == k.first; });
+      if (it == std::end(kKeys)) throw bad("no key named \"" + w[1] + "\"");
+      c.kind = K::Key;
+      c.key = it->second;
+    } else if (verb == "type") {
+      const size_t at = line.find_first_of(" \t");
+      if (at == std::string_view::npos) throw bad("type needs a text");
+      c.kind = K::Type;
+      c.text = std::string(trim(line.substr(at)));
+    } else if (verb == "wait") {
+      count(2);
+      std::string v = w[1];
+      const bool seconds = !v.empty() && (v.back() == 's' || v.back() == 'S');
+      if (seconds) v.pop_back();
+      const auto n = parseFloat(v);
+      if (!n || *n < 0.0f) throw bad("wait takes frames (wait 10) or seconds (wait 1.5s)");
+      if (!seconds && std::floor(*n) != *n) throw bad("wait takes whole frames; write seconds as 1.5s");
+      c.kind = seconds ? K::WaitSeconds : K::WaitFrames;
+      c.amount = *n;
+    } else if (verb == "screenshot" || verb == "dump") {
+      const size_t at = line.find_first_of(" \t");
+      if (at == std::string_view::npos) throw bad(verb + " needs a path");
+      c.kind = verb == "screenshot" ? K::Screenshot : K::Dump;
+      c.text = std::string(trim(line.substr(at)));
+    } else if (verb == "quit") {
+      count(1);
+      c.kind = K::Quit;
+    } else {
+      throw bad("unknown command \"" + w[0] + "\"");
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<ScriptCommand> loadScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the script " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseScript(text.str(), file.string());
+}
+
+ScriptRunner::ScriptRunner(World& world, std::vector<ScriptCommand> commands, Hooks hooks)
+    : world_(world), input_(std::make_shared<ScriptedInput>()), commands_(std::move(commands)), hooks_(std::move(hooks)) {
+  world_.addInputSource(input_);
+}
+
+Vec2 ScriptRunner::toScreen(Vec2 p) const {
+  const float sw = static_cast<float>(world_.screen().width);
+  const float sh = static_cast<float>(world_.screen().height);
+  Vec2 screen = p;
+  if (!screenCoords_) {
+    Vec2 design = hooks_.designSize ? hooks_.designSize() : Vec2(sw, sh);
+    if (design.x <= 0.0f || design.y <= 0.0f) design = {sw, sh};
+    screen = {p.x * sw / design.x, p.y * sh / design.y};
+  }
+  return {screen.x, sh - screen.y};  // the platform's touches count y up from the bottom
+}
+
+bool ScriptRunner::runOne(const ScriptCommand& c, float frameSeconds) {
+  using K = ScriptCommand::Kind;
+  switch (c.kind) {
+    case K::Coords: screenCoords_ = c.screenCoords; return true;
+    case K::Press: input_->press(c.finger, toScreen(c.a)); return true;
+    case K::Move: input_->move(c.finger, toScreen(c.a)); return true;
+    case K::Release: input_->release(c.finger); return true;
+    case K::Cancel: input_->cancel(c.finger); return true;
+    case K::Tap:
+      input_->press(0, toScreen(c.a));
+      input_->release(0);
+      return true;
+    case K::Drag: {
+      if (!dragging_) {
+        dragging_ = true;
+        dragElapsed_ = 0.0;
+        input_->press(0, toScreen(c.a));
+        return false;
+      }
+      dragElapsed_ += frameSeconds;
+      const double t = c.amount > 0.0 ? std::min(1.0, dragElapsed_ / c.amount) : 1.0;
+      input_->move(0, toScreen(c.a + (c.b - c.a) * static_cast<float>(t)));
+      if (t < 1.0) return false;
+      input_->release(0);
+      dragging_ = false;
+      return true;
+    }
+    case K::Key:
+      input_->keyDown(c.key);
+      input_->keyUp(c.key);
+      return true;
+    case K::Type: input_->type(c.text); return true;
+    case K::WaitFrames:
+    case K::WaitSeconds: {
+      // Each call that returns false lets one frame run.
+      if (!waiting_) {
+        waiting_ = true;
+        waitLeft_ = c.amount;
+      }
+      const double frame = c.kind == K::WaitFrames ? 1.0 : static_cast<double>(frameSeconds);
+      if (waitLeft_ <= frame * 0.5) {
+        waiting_ = false;
+        return true;
+      }
+      waitLeft_ -= frame;
+      return false;
+    }
+    case K::Screenshot:
+    case K::Dump: afterFrame_.push_back(&c); return true;
+    case K::Quit: ended_ = true; return true;
+  }
+  return true;
+}
+
+bool ScriptRunner::beforeFrame(float frameSeconds) {
+  while (!ended_ && next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_];
+    if (!runOne(c, frameSeconds)) return true;  // waiting: this frame runs
+    ++next_;
+    // Screenshots and dumps see the frame that follows the commands before them.
+    if (c.kind == ScriptCommand::Kind::Screenshot || c.kind == ScriptCommand::Kind::Dump) return true;
+  }
+  if (ended_) return false;
+  // The last command has been given: run one more frame so its effect and
+  // any screenshot or dump are seen, then stop.
+  if (next_ >= commands_.size() && afterFrame_.empty()) {
+    if (finishing_) return false;
+    finishing_ = true;
+  }
+  return true;
+}
+
+void ScriptRunner::afterFrame() {
+  for (const ScriptCommand* c : afterFrame_) {
+    std::string error;
+    bool ok = false;
+    if (c->kind == ScriptCommand::Kind::Dump) {
+      ok = writeSceneDump(world_, c->text, &error);
+    } else if (hooks_.screenshot) {
+      ok = hooks_.screenshot(c->text, &error);
+    } else {
+      error = "this run draws nothing, so it has no screenshot";
+    }
+    if (!ok) {
+      errors_.push_back("script line " + std::to_string(c->line) + ": " + error);
+      logError(errors_.back());
+    }
+  }
+  afterFrame_.clear();
+}
+
+}  // namespace host
