@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -115,6 +116,52 @@ bool savePng(const Texture& texture, const std::filesystem::path& file, std::str
     return false;
   }
   return true;
+}
+
+}  // namespace host
+
+namespace host {
+
+std::shared_ptr<Texture> loadImageMemory(const void* data, size_t size, const std::string& name, std::string* error) {
+  if (data == nullptr || size == 0) {
+    setError(error, "cannot load the image " + name + ": no data");
+    return nullptr;
+  }
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    setError(error, "cannot load the image " + name + ": " + std::to_string(size) + " bytes is too large");
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (stream == nullptr) {
+    setError(error, "cannot load the image " + name + ": " + sdlError());
+    return nullptr;
+  }
+  SurfacePtr loaded(IMG_Load_RW(stream, 1));
+  if (!loaded) {
+    setError(error, "cannot load the image " + name + ": " + sdlError());
+    return nullptr;
+  }
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) {
+    setError(error, "cannot convert the image " + name + ": " + sdlError());
+    return nullptr;
+  }
+  if (SDL_LockSurface(rgba.get()) != 0) {
+    setError(error, "cannot read the image " + name + ": " + sdlError());
+    return nullptr;
+  }
+  auto texture = Texture::create(rgba->w, rgba->h);
+  std::vector<Rgba8> pixels(texture->pixels().size());
+  const auto rowBytes = static_cast<size_t>(rgba->w) * sizeof(Rgba8);
+  const auto* base = static_cast<const unsigned char*>(rgba->pixels);
+  for (int fileRow = 0; fileRow < rgba->h; ++fileRow) {
+    const int row = rgba->h - 1 - fileRow;
+    std::memcpy(pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(rgba->w),
+                base + static_cast<size_t>(fileRow) * static_cast<size_t>(rgba->pitch), rowBytes);
+  }
+  SDL_UnlockSurface(rgba.get());
+  texture->setPixels(std::move(pixels));
+  return texture;
 }
 
 }  // namespace host

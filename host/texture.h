@@ -58,6 +58,10 @@ class Texture {
 // error is given, a message naming the file.
 std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error);
 
+// The same from an image file's bytes in memory (a download); name stands
+// for the file in error messages.
+std::shared_ptr<Texture> loadImageMemory(const void* data, size_t size, const std::string& name, std::string* error);
+
 // On failure returns false and, if error is given, a message naming the file.
 bool savePng(const Texture& texture, const std::filesystem::path& file, std::string* error);
 

@@ -1,50 +1,75 @@
 #pragma once
-// Requests for resources by address, completed off the main thread and
-// polled from it (a timed routine waits until isDone()). This first form
-// serves "file://" addresses; network requests join it with the web layer.
+// Web requests: text GETs and texture downloads over HTTP(S), textures from
+// "file://" addresses, and whether the network is reachable.
+//
+// Every request runs on a thread of its own and is polled from the main
+// thread (a timed routine waits until isDone()), so answers are always
+// handled on the main thread. Dropping the last reference to a request
+// cancels it: the transfer stops at once and the destructor never waits for
+// the time-out.
+//
+// Network requests (libcurl):
+//  - http and https only, also for redirects, so an answer cannot send us to
+//    file:// or another scheme; at most WebOptions::maxRedirects redirects;
+//  - certificate and host name checks always on;
+//  - one time-out for the whole request, which also bounds the connect;
+//  - the body is capped at WebOptions::maxBodyBytes, so a hostile server
+//    cannot exhaust memory;
+//  - success means a 2xx answer; error() then is empty, otherwise it says
+//    what failed (libcurl's text for no connection, time-out, certificate...,
+//    or "HTTP 404" and the like; the body of a non-2xx answer is kept).
+//
+// Accessors other than url() and isDone() are meant for a finished request;
+// called earlier they wait for it to finish.
 
-#include <future>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace host {
 
 class Texture;
 
+struct WebOptions {
+  // Whole request, connect included. Must be positive and finite: anything
+  // else fails the request at once rather than meaning "no time-out".
+  double timeoutSeconds = 15.0;
+  size_t maxBodyBytes = size_t{8} << 20;
+  int maxRedirects = 5;
+};
+
+namespace detail {
+class Transfer;
+}
+
 class TextureRequest {
  public:
-  explicit TextureRequest(std::string url);
+  // "file://<path>" loads a local image; "http://" and "https://" download
+  // one. Any image format the image library reads.
+  explicit TextureRequest(std::string url, WebOptions options = {});
   ~TextureRequest();
   TextureRequest(const TextureRequest&) = delete;
   TextureRequest& operator=(const TextureRequest&) = delete;
 
   const std::string& url() const { return url_; }
   bool isDone();
-  // Valid once done: the texture, or none with an error text.
+  // The texture, or none with an error text.
   std::shared_ptr<Texture> texture();
   const std::string& error();
 
  private:
-  struct Result {
-    std::shared_ptr<Texture> texture;
-    std::string error;
-  };
   void settle();
   std::string url_;
-  std::future<Result> future_;
-  Result result_;
+  std::unique_ptr<detail::Transfer> transfer_;
+  std::shared_ptr<Texture> texture_;
+  std::string error_;
   bool settled_ = false;
 };
 
-std::shared_ptr<TextureRequest> requestTexture(std::string url);
+std::shared_ptr<TextureRequest> requestTexture(std::string url, WebOptions options = {});
 
-struct WebOptions {
-  double timeoutSeconds = 15.0;
-};
-
-// A GET request for a text answer. It runs off the main thread; the main
-// thread polls it (a timed routine waits until isDone()), so the answer is
-// always handled on the main thread. Dropping the last reference cancels it.
+// A GET request for a text answer.
 class WebRequest {
  public:
   WebRequest(std::string url, WebOptions options);
@@ -54,27 +79,39 @@ class WebRequest {
 
   const std::string& url() const { return url_; }
   bool isDone();
-  // Valid once done. Success means a 2xx answer; otherwise error() says what
-  // failed (no connection, time-out, certificate, or the HTTP status).
   bool succeeded();
+  // The HTTP status of the last answer, 0 when none came.
   long status();
   const std::string& body();
   const std::string& error();
 
  private:
-  struct Result {
-    bool ok = false;
-    long status = 0;
-    std::string body;
-    std::string error;
-  };
   void settle();
   std::string url_;
-  std::future<Result> future_;
-  Result result_;
+  std::unique_ptr<detail::Transfer> transfer_;
+  bool ok_ = false;
+  long status_ = 0;
+  std::string body_;
+  std::string error_;
   bool settled_ = false;
 };
 
 std::shared_ptr<WebRequest> requestText(std::string url, WebOptions options = {});
+
+// What the mobile platform calls internet reachability: whether the device
+// has a network to send requests over, found without sending any. On the
+// desktop the network is Reachable when some interface other than loopback is
+// up and running and holds an IPv4 or IPv6 address that is not link-local
+// (a cable without carrier, or an interface with only a link-local address,
+// counts as none). It says nothing about whether a given server answers:
+// that is what a request is for.
+enum class NetworkReachability { NotReachable, Reachable };
+
+NetworkReachability networkReachability();
+
+// Replaces the answer of networkReachability() until cleared with nullopt:
+// for tests, and for trying the offline paths of the app on a connected
+// machine.
+void setNetworkReachabilityOverride(std::optional<NetworkReachability> value);
 
 }  // namespace host

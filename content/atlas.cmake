@@ -1,0 +1,51 @@
+# Atlases baked from the SVG art under content/art (docs/content.md says how
+# to add art). Each atlas lists the art folders it packs; every *.svg in them
+# is an image named by its path with .png, such as "balls/ball_red.png".
+set(RANDOMISER_ART_DIR ${CMAKE_CURRENT_SOURCE_DIR}/art)
+set(RANDOMISER_GENERATED_ART_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated_art)
+# RANDOMISER_FONT_BOLD (Roboto Bold) is found in bake/baker.cmake.
+
+# The numbers on the balls, 0 to 100, set from one template into
+# generated_art/balls/N.svg.
+set(RANDOMISER_NUMBER_TEMPLATE ${RANDOMISER_ART_DIR}/templates/ball_number.svg)
+add_custom_command(
+  OUTPUT ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp
+  COMMAND bake_numbers --template ${RANDOMISER_NUMBER_TEMPLATE} --font ${RANDOMISER_FONT_BOLD}
+          --out ${RANDOMISER_GENERATED_ART_DIR}/balls --first 0 --last 100
+  DEPENDS bake_numbers ${RANDOMISER_NUMBER_TEMPLATE} ${RANDOMISER_FONT_BOLD}
+  COMMENT "Setting the ball numbers 0 to 100"
+  VERBATIM)
+
+# randomiser_atlas(NAME FOLDERS folder... [DEPENDS file...] [GENERATED])
+# writes atlases/NAME.xml and textures/atlases/NAME_1.png (_2, ... when one
+# sheet is not enough) into the content folder. GENERATED also takes the
+# folders from generated_art.
+function(randomiser_atlas name)
+  cmake_parse_arguments(ARG "GENERATED" "" "FOLDERS;DEPENDS" ${ARGN})
+  set(sources)
+  set(args --root ${RANDOMISER_ART_DIR})
+  if(ARG_GENERATED)
+    list(APPEND args --root ${RANDOMISER_GENERATED_ART_DIR})
+  endif()
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${RANDOMISER_ART_DIR}/${folder}/*.svg)
+    list(APPEND sources ${found})
+    list(APPEND args --folder ${folder})
+  endforeach()
+  set(description ${RANDOMISER_CONTENT_DIR}/atlases/${name}.xml)
+  add_custom_command(
+    OUTPUT ${description} ${RANDOMISER_CONTENT_DIR}/textures/atlases/${name}_1.png
+    COMMAND bake_atlas --out ${RANDOMISER_CONTENT_DIR} --description atlases/${name}.xml
+            --sheets textures/atlases/${name} ${args}
+    DEPENDS bake_atlas ${sources} ${ARG_DEPENDS}
+    COMMENT "Baking the ${name} atlas"
+    VERBATIM)
+  add_custom_target(randomiser_atlas_${name} DEPENDS ${description})
+  add_dependencies(randomiser_content randomiser_atlas_${name})
+endfunction()
+
+# The interface: nine-slice frames, icons, widgets and the background.
+randomiser_atlas(ui FOLDERS frames icons widgets background)
+# Balls, their shine and their numbers share a sheet, so a screen of balls
+# draws from one texture.
+randomiser_atlas(balls FOLDERS balls GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp)
