@@ -16,6 +16,10 @@
 #include "host/paths.h"
 #include "host/prefs.h"
 #include "host/random.h"
+#include "host/renderer.h"
+#include "host/resources.h"
+#include "host/script.h"
+#include "host/window.h"
 #include "host/scene.h"
 #include "host/text.h"
 #include "host/version.h"
@@ -27,17 +31,32 @@ constexpr const char* kHelp = R"(Usage: randomiser [options]
 Options:
   --help             print this help and exit
   --version          print the version and exit
-  --headless         run without a window (the only mode until the renderer lands)
+  --headless         draw into an off-screen target instead of a window
   --size WxH         screen size in pixels (default 1080x1920)
-  --frames N         run N frames and exit (default 300 when headless)
-  --realtime         pace frames to the target frame rate instead of running flat out
+  --frames N         run N frames and exit (default: 300 headless, until
+                     closed in a window)
+  --realtime         pace frames to the target frame rate instead of running
+                     flat out (the default in a window)
+  --renderer NAME    SDL renderer driver: software (the headless default),
+                     opengl, opengles2, or any SDL knows
+  --screenshot PATH  save the last frame as a PNG
+  --script FILE      run the commands of FILE (see the README): touches,
+                     keys, typing, waits, screenshots, scene dumps, quit
   --seed N           seed the random generator with N, for a reproducible run
   --data-dir PATH    keep preferences and user files in PATH instead of the
                      user's data folder (also: RANDOMISER_DATA_DIR)
+  --content-dir PATH read the app's content from PATH (also:
+                     RANDOMISER_CONTENT_DIR)
 )";
 
 struct Options {
-  bool headless = true;
+  bool headless = false;
+  bool sizeGiven = false;
+  std::optional<bool> realtimeGiven;
+  std::string renderer;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> script;
+  std::optional<std::string> contentDir;
   int width = 1080;
   int height = 1920;
   std::optional<long> frames;
@@ -77,13 +96,22 @@ Options parse(int argc, char** argv) {
       if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384) fail("--size wants WIDTHxHEIGHT, got " + v);
       o.width = *w;
       o.height = *h;
+      o.sizeGiven = true;
     } else if (a == "--frames") {
       const std::string& v = value(i);
       const auto n = host::parseInt64(v);
       if (!n || *n < 0) fail("--frames wants a whole number, got " + v);
       o.frames = *n;
     } else if (a == "--realtime") {
-      o.realtime = true;
+      o.realtimeGiven = true;
+    } else if (a == "--renderer") {
+      o.renderer = value(i);
+    } else if (a == "--screenshot") {
+      o.screenshot = value(i);
+    } else if (a == "--script") {
+      o.script = value(i);
+    } else if (a == "--content-dir") {
+      o.contentDir = value(i);
     } else if (a == "--seed") {
       const std::string& v = value(i);
       const auto n = host::parseUInt64(v);
@@ -104,40 +132,89 @@ int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   try {
     if (options.dataDir) host::setDataDirOverride(std::filesystem::path(*options.dataDir));
+    if (options.contentDir) host::setContentRoot(std::filesystem::path(*options.contentDir));
     if (options.seed) host::Random::fixSeed(*options.seed);
+
+    std::optional<host::ScriptRunner> script;
+    std::vector<host::ScriptCommand> commands;
+    if (options.script) commands = host::loadScript(*options.script);  // bad scripts fail before anything opens
 
     host::World world;
     world.screen() = {options.width, options.height};
+
+    // The window letterboxes the design screen; a headless run draws the
+    // screen at the given size.
+    std::unique_ptr<host::RenderTarget> target;
+    std::string error;
+    if (options.headless) {
+      target = host::HeadlessTarget::create(options.width, options.height,
+                                            options.renderer.empty() ? "software" : options.renderer, &error);
+    } else {
+      host::WindowOptions w;
+      w.driver = options.renderer;
+      if (options.sizeGiven) {
+        w.width = options.width / 2;
+        w.height = options.height / 2;
+      }
+      target = host::Window::open(world, w, &error);
+    }
+    if (!target) throw std::runtime_error("cannot open the " + std::string(options.headless ? "headless target" : "window") + ": " + error);
+    host::Renderer renderer(*target);
+
     app::buildStartScene(world);
 
-    const long frames = options.frames.value_or(300);
+    if (options.script) {
+      host::ScriptRunner::Hooks hooks;
+      hooks.designSize = [] {
+        const Game* game = Game::Instance();
+        if (!game) return host::Vec2(0.0f);
+        return host::Vec2(static_cast<float>(game->m_UIData.m_DesignedScreenWidth),
+                          static_cast<float>(game->m_UIData.m_DesignedScreenHeight));
+      };
+      hooks.screenshot = [&](const std::filesystem::path& file, std::string* err) { return target->savePng(file, err); };
+      script.emplace(world, std::move(commands), std::move(hooks));
+    }
+
+    const bool realtime = options.realtimeGiven.value_or(!options.headless);
+    const long frames = options.frames.value_or(options.headless || options.script ? (options.script ? -1 : 300) : -1);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long f = 0; f < frames && !world.quitRequested(); ++f) {
-      if (!world.hasFocus() && !world.time().runInBackground) {
+    for (long f = 0; (frames < 0 || f < frames) && !world.quitRequested(); ++f) {
+      if (realtime && !world.hasFocus() && !world.time().runInBackground) {
         // Out of focus and not meant to run in the background: idle until focus returns.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        target->idle(50);
         last = Clock::now();
+        --f;
         continue;
       }
       float dt = 1.0f / 60.0f;
-      if (options.realtime) {
+      if (realtime) {
         const int rate = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
         std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / rate));
         const auto now = Clock::now();
-        dt = std::chrono::duration<float>(now - last).count();
+        dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
         last = now;
       }
+      if (script && !script->beforeFrame(dt)) break;
       world.runFrame(dt);
+      renderer.render(world);
+      if (script) script->afterFrame();
+      target->present();
+    }
+    if (options.screenshot) {
+      // A window's picture is gone once presented: draw the last frame again and read it before presenting.
+      renderer.render(world);
+      if (!target->savePng(*options.screenshot, &error)) throw std::runtime_error(error);
     }
     world.quit();
 
     const Game* game = Game::Instance();
     std::cout << "randomiser: ran " << world.time().frameCount << " frames, " << world.time().stepCount
-              << " fixed steps on a " << options.width << "x" << options.height << " screen";
+              << " fixed steps on a " << options.width << "x" << options.height << " screen ("
+              << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
     std::cout << "; seed " << host::Random::seedValue() << "\n";
-    return 0;
+    return script && !script->errors().empty() ? 1 : 0;
   } catch (const std::exception& e) {
     host::logError(std::string("randomiser: ") + e.what());
     return 1;
