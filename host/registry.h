@@ -230,6 +230,13 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field described by hand, such as a member of a nested settings record
+  // registered under a dotted name ("m_Misc.m_Filename").
+  TypeBuilder& field(FieldInfo f) {
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
     FieldInfo f;
