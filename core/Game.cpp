@@ -295,7 +295,8 @@ void Game::LoadTexture(std::shared_ptr<CGraphicInfo> _graphicInfo) {
 
 host::Routine Game::LoadTextureRoutine(std::shared_ptr<CGraphicInfo> _graphicInfo) {
   auto request = host::requestTexture("file://" + _graphicInfo->m_FullFilename);
-  co_await host::until([request] { return request->isDone(); });
+  auto loaded = host::until([request] { return request->isDone(); });
+  co_await std::move(loaded);
   if (!request->texture())
     Util::Log(this, "[ Texture not loaded ] " + request->error(), &object(), Logging::_LogType::Error);
   _graphicInfo->m_IsLoaded = true;

@@ -1,6 +1,5 @@
 #include "host/prefs.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/files.h"
 #include "host/log.h"
 #include "host/paths.h"
 
@@ -40,41 +40,6 @@ void fault(Preferences::SaveStage stage) {
 
 std::mutex sharedMutex;
 std::unique_ptr<Preferences> sharedStore;
-
-// Carries an errno-based failure out of the save steps to the single
-// clean-up path.
-struct SaveFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void failWithErrno(const std::string& what) {
-  throw SaveFailure(what + ": " + std::system_category().message(errno));
-}
-
-void writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failWithErrno("write failed");
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
-void fsyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) failWithErrno("cannot open the folder " + dir.string());
-  int rc = ::fsync(fd);
-  int err = errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder at all; that is no failure of ours.
-  if (rc != 0 && err != EINVAL && err != ENOTSUP) {
-    errno = err;
-    failWithErrno("cannot sync the folder " + dir.string());
-  }
-}
 
 std::string twoDigits(int v) {
   std::string s;
@@ -213,42 +178,25 @@ std::string Preferences::serialise() const {
 }
 
 bool Preferences::save() {
-  const std::filesystem::path tmp = file_.string() + ".tmp";
-  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
-  int fd = -1;
-  bool renamed = false;
+  std::string bytes;
   try {
-    const std::string bytes = serialise();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) throw SaveFailure("cannot create the folder " + dir.string() + ": " + ec.message());
-
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) failWithErrno("cannot create " + tmp.string());
-    fault(SaveStage::Opened);
-    const size_t half = bytes.size() / 2;
-    writeAll(fd, bytes.data(), half);
-    fault(SaveStage::HalfWritten);
-    writeAll(fd, bytes.data() + half, bytes.size() - half);
-    fault(SaveStage::Written);
-    if (::fsync(fd) != 0) failWithErrno("cannot sync " + tmp.string());
-    fault(SaveStage::Synced);
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) failWithErrno("cannot close " + tmp.string());
-    fault(SaveStage::BeforeRename);
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) failWithErrno("cannot replace the file");
-    renamed = true;
-    fsyncDirectory(dir);
-    return true;
+    bytes = serialise();
   } catch (const std::exception& e) {
     logError("could not save preferences to " + file_.string() + ": " + e.what());
-  } catch (...) {
-    logError("could not save preferences to " + file_.string());
+    return false;
   }
-  if (fd >= 0) ::close(fd);
-  if (!renamed) ::unlink(tmp.c_str());
-  return false;
+  std::string error;
+  const bool written = writeFileAtomically(file_, bytes, &error, [](WriteStage stage) {
+    switch (stage) {
+      case WriteStage::Opened: fault(SaveStage::Opened); break;
+      case WriteStage::HalfWritten: fault(SaveStage::HalfWritten); break;
+      case WriteStage::Written: fault(SaveStage::Written); break;
+      case WriteStage::Synced: fault(SaveStage::Synced); break;
+      case WriteStage::BeforeRename: fault(SaveStage::BeforeRename); break;
+    }
+  });
+  if (!written) logError("could not save preferences to " + file_.string() + ": " + error);
+  return written;
 }
 
 void Preferences::load() {

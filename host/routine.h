@@ -92,6 +92,11 @@ inline detail::WaitAwaiter<WaitFrame> nextFrame() { return {WaitFrame{}}; }
 inline detail::WaitAwaiter<WaitSeconds> seconds(double duration) {
   return {WaitSeconds{routineClockNow() + duration}};
 }
+// Name the wait before awaiting it when its condition captures something
+// that owns memory: GCC 12 destroys the temporaries of
+// `co_await until([ptr] {...})` twice, freeing what the lambda holds.
+//   auto done = host::until([request] { return request->isDone(); });
+//   co_await std::move(done);
 inline detail::WaitAwaiter<WaitUntil> until(std::function<bool()> condition) {
   return {WaitUntil{std::move(condition)}};
 }
