@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "app/start_scene.h"
+#include "app/test_screen.h"
 #include "core/Game.h"
+#include "audio/CAudioLibrary.h"
+#include "audio/CNumberValue.h"
+#include "host/audio.h"
 #include "host/log.h"
 #include "host/paths.h"
 #include "host/prefs.h"
@@ -42,6 +46,9 @@ Options:
   --screenshot PATH  save the last frame as a PNG
   --script FILE      run the commands of FILE (see the README): touches,
                      keys, typing, waits, screenshots, scene dumps, quit
+  --speak N          say the number N once the app has started, and report
+                     it (headless runs use SDL's dummy audio driver unless
+                     SDL_AUDIODRIVER says otherwise)
   --seed N           seed the random generator with N, for a reproducible run
   --data-dir PATH    keep preferences and user files in PATH instead of the
                      user's data folder (also: RANDOMISER_DATA_DIR)
@@ -57,6 +64,7 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
   std::optional<std::string> contentDir;
+  std::optional<long long> speak;
   int width = 1080;
   int height = 1920;
   std::optional<long> frames;
@@ -110,6 +118,11 @@ Options parse(int argc, char** argv) {
       o.screenshot = value(i);
     } else if (a == "--script") {
       o.script = value(i);
+    } else if (a == "--speak") {
+      const std::string& v = value(i);
+      const auto n = host::parseInt64(v);
+      if (!n) fail("--speak wants a whole number, got " + v);
+      o.speak = *n;
     } else if (a == "--content-dir") {
       o.contentDir = value(i);
     } else if (a == "--seed") {
@@ -161,7 +174,15 @@ int main(int argc, char** argv) {
     if (!target) throw std::runtime_error("cannot open the " + std::string(options.headless ? "headless target" : "window") + ": " + error);
     host::Renderer renderer(*target);
 
-    app::buildStartScene(world);
+    // Sound: a headless run uses SDL's dummy driver unless told otherwise;
+    // with no sound device at all the library falls back to silence.
+    host::AudioOptions audioOptions;
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    if (options.headless && !(audioDriver && *audioDriver)) audioOptions.driver = "dummy";
+    if (!host::openAudio(audioOptions, &error)) host::logWarning("randomiser: no sound: " + error);
+
+    const app::StartScene scene = app::buildStartScene(world);
+    app::buildTestScreen(world);
 
     if (options.script) {
       host::ScriptRunner::Hooks hooks;
@@ -175,8 +196,15 @@ int main(int argc, char** argv) {
       script.emplace(world, std::move(commands), std::move(hooks));
     }
 
+    struct {
+      bool wanted = false, started = false, done = false;
+      std::vector<std::string> words;
+    } speech;
+    speech.wanted = options.speak.has_value();
+
     const bool realtime = options.realtimeGiven.value_or(!options.headless);
-    const long frames = options.frames.value_or(options.headless || options.script ? (options.script ? -1 : 300) : -1);
+    long frames = options.frames.value_or(options.headless && !options.script ? 300 : -1);
+    if (options.speak && !options.frames && options.headless) frames = -1;  // until the number has been said
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (long f = 0; (frames < 0 || f < frames) && !world.quitRequested(); ++f) {
@@ -197,6 +225,20 @@ int main(int argc, char** argv) {
       }
       if (script && !script->beforeFrame(dt)) break;
       world.runFrame(dt);
+      if (speech.wanted && !speech.started && f >= 1) {
+        // The library has started and read its catalogue by now.
+        if (CNumberValue* n = scene.numberSpeech.get()) {
+          speech.words = n->BuildSequence(*options.speak);
+          n->SpeakNumber(static_cast<int64_t>(*options.speak));
+        }
+        speech.started = true;
+      } else if (speech.started && !speech.done) {
+        const CAudioLibrary* library = scene.audio.get();
+        if (library && library->PlayList().empty() && library->m_ActiveSpeechSounds.empty()) {
+          speech.done = true;
+          if (frames < 0 && !options.script && options.headless) break;
+        }
+      }
       renderer.render(world);
       if (script) script->afterFrame();
       target->present();
@@ -214,6 +256,13 @@ int main(int argc, char** argv) {
               << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
     std::cout << "; seed " << host::Random::seedValue() << "\n";
+    if (speech.wanted) {
+      std::string said;
+      for (const std::string& w : speech.words) said += (said.empty() ? "" : " ") + w;
+      std::cout << "randomiser: " << (speech.done ? "said " : "did not finish saying ") << *options.speak << " as \""
+                << said << "\" on the " << (host::mixerInfo() ? host::mixerInfo()->driver : std::string("silent")) << " audio driver\n";
+      if (!speech.done) return 1;
+    }
     return script && !script->errors().empty() ? 1 : 0;
   } catch (const std::exception& e) {
     host::logError(std::string("randomiser: ") + e.what());

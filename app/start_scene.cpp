@@ -3,6 +3,10 @@
 #include "core/CGame_Controller.h"
 #include "core/CPoolManager.h"
 #include "core/Game.h"
+#include "audio/CAudioLibrary.h"
+#include "audio/CNumberValue.h"
+#include "data/CLocalization.h"
+#include "data/CMetaData.h"
 #include "host/camera.h"
 
 namespace app {
@@ -34,6 +38,22 @@ StartScene buildStartScene(host::World& world) {
 
   host::SceneObject& poolObject = world.createObject("PoolManager");
   s.pool = &poolObject.addComponent<CPoolManager>();
+
+  host::SceneObject& metaObject = world.createObject("MetaData");
+  CMetaData& meta = metaObject.addComponent<CMetaData>();
+  meta.m_Groups.push_back({"Player", {}});
+  s.metaData = &meta;
+
+  host::SceneObject& localizationObject = world.createObject("Localization");
+  s.localization = &localizationObject.addComponent<CLocalization>();
+
+  host::SceneObject& audioObject = world.createObject("AudioLibrary");
+  CAudioLibrary& audio = audioObject.addComponent<CAudioLibrary>();
+  audio.m_CatalogueFile = "audio/library.json";
+  s.audio = &audio;
+  CNumberValue& speech = audioObject.addComponent<CNumberValue>();
+  speech.m_AudioLibraryComp = &audio;
+  s.numberSpeech = &speech;
   return s;
 }
 

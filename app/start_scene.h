@@ -8,6 +8,10 @@
 class Game;
 class CGame_Controller;
 class CPoolManager;
+class CMetaData;
+class CLocalization;
+class CAudioLibrary;
+class CNumberValue;
 
 namespace app {
 
@@ -16,6 +20,10 @@ struct StartScene {
   host::Ref<CGame_Controller> controller;
   host::Ref<Game> game;
   host::Ref<CPoolManager> pool;
+  host::Ref<CMetaData> metaData;
+  host::Ref<CLocalization> localization;
+  host::Ref<CAudioLibrary> audio;
+  host::Ref<CNumberValue> numberSpeech;
 };
 
 StartScene buildStartScene(host::World& world);

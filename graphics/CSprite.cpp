@@ -380,3 +380,8 @@ bool CSprite::CheckUIBlock() {
   game->m_UIBlockerPressed = true;
   return true;
 }
+
+void CSprite::dumpVisible(host::DumpFields& out) const {
+  out.push_back({"image", m_Misc.m_Filename});
+  out.push_back({"alpha", static_cast<double>(m_ColourAndMaterial.m_Colour.a)});
+}

@@ -112,6 +112,7 @@ class CSprite : public CSpriteNode, public IUIBlocker {
   void onStart() override;
   void onEnable() override;
   void onFixedStep() override;
+  void dumpVisible(host::DumpFields& out) const override;
 
  private:
   void FixedStepWork();
