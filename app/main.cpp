@@ -15,6 +15,7 @@
 #include "core/Game.h"
 #include "audio/CAudioLibrary.h"
 #include "audio/CNumberValue.h"
+#include "graphics/COverlayText.h"
 #include "host/audio.h"
 #include "host/log.h"
 #include "host/paths.h"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
     if (options.headless && !(audioDriver && *audioDriver)) audioOptions.driver = "dummy";
     if (!host::openAudio(audioOptions, &error)) host::logWarning("randomiser: no sound: " + error);
+    renderer.setOverlayPainter(COverlayText::Painter("Roboto_32_Regular"));
 
     const app::StartScene scene = app::buildStartScene(world);
     app::buildTestScreen(world);

@@ -3,7 +3,12 @@
 #include <array>
 #include <string>
 
+#include "audio/CNumberValue.h"
+#include "core/Game.h"
+#include "core/Util.h"
 #include "graphics/CAtlasManager.h"
+#include "graphics/CBaseBitmapFont.h"
+#include "graphics/CFontManager.h"
 #include "graphics/CSprite.h"
 
 namespace app {
@@ -21,6 +26,7 @@ CSprite& sprite(host::World& world, host::SceneObject* parent, const std::string
   CSprite& s = o.addComponent<CSprite>();
   s.m_Misc.m_Filename = image;
   s.m_Scale = scale;
+  s.m_ZOrder = position.z;  // a graphic places itself at its z order
   return s;
 }
 
@@ -32,7 +38,38 @@ CSprite& frame(host::World& world, host::SceneObject* parent, const std::string&
   return s;
 }
 
+CBaseBitmapFont& text(host::World& world, host::SceneObject* parent, const std::string& name, const std::string& font,
+                      const std::string& value, host::Vec3 position, host::Color colour = {1.0f, 1.0f, 1.0f, 1.0f}) {
+  host::SceneObject& o = world.createObject(name);
+  if (parent) o.setParent(parent, false);
+  o.setLocalPosition(position);
+  CBaseBitmapFont& t = o.addComponent<CBaseBitmapFont>();
+  t.m_Settings.m_FontName = font;
+  t.m_Settings.m_UnmodifiedText = value;
+  t.m_ColourAndMaterial.m_Colour = colour;
+  t.m_ZOrder = position.z;
+  return t;
+}
+
+// The lottery's decade colours: 1-9 white, 10-19 aqua, ... 90-99 black, 100 red.
+const std::array<const char*, 11> kDecadeColours = {"white", "aqua", "purple", "green", "yellow", "blue",
+                                                    "red",   "orange", "grey", "black", "red"};
+
 }  // namespace
+
+void CTestScreen::describe(host::TypeBuilder<CTestScreen>& t) {
+  t.field("m_LastNumber", &CTestScreen::m_LastNumber).op("Draw", &CTestScreen::Draw);
+}
+
+void CTestScreen::Draw() {
+  m_LastNumber = Util::RandomRange(1, 101);
+  const std::string number = std::to_string(m_LastNumber);
+  if (CSprite* ball = m_Ball.get())
+    ball->UpdateResource(std::string("balls/ball_") + kDecadeColours[static_cast<size_t>(m_LastNumber / 10)] + ".png");
+  if (CSprite* digits = m_BallNumber.get()) digits->UpdateResource("balls/" + number + ".png");
+  if (CBaseBitmapFont* result = m_Result.get()) result->SetText(number);
+  if (CNumberValue* speech = m_Speech.get()) speech->SpeakNumber(static_cast<int64_t>(m_LastNumber));
+}
 
 void buildTestScreen(host::World& world) {
   host::SceneObject& atlasObject = world.createObject("AtlasManager");
@@ -44,18 +81,31 @@ void buildTestScreen(host::World& world) {
     atlas.m_AtlasData.push_back(data);
   }
 
+  host::SceneObject& fontObject = world.createObject("FontManager");
+  CFontManager& fonts = fontObject.addComponent<CFontManager>();
+  CFontManager::CFontData roboto;
+  roboto.m_Name = "roboto";
+  roboto.m_FontXmlFile = "fonts/roboto.xml";
+  roboto.m_AssetName = "roboto";
+  fonts.m_InitialFontList.push_back(roboto);
+
   host::SceneObject& screen = world.createObject("TestScreen");
+  CTestScreen& logic = screen.addComponent<CTestScreen>();
   sprite(world, &screen, "Background", "background/background.png", at(540, 960, 50));
 
   static const std::array<const char*, 9> kTools = {
       "tool_lottery", "tool_single_number", "tool_large_ball", "tool_number_set", "tool_dice",
       "tool_cards",   "tool_random_lists",  "tool_wheel",      "tool_whack_a_ball"};
+  static const std::array<const char*, 9> kToolTitles = {
+      "@title_lottery", "@title_number", "@title_largeball", "@title_numberset", "@title_dice",
+      "@title_cards",   "@title_lists",  "@title_wheel",     "@title_whack"};
   host::SceneObject& tiles = world.createObject("Tools");
   tiles.setParent(&screen, false);
   for (size_t i = 0; i < kTools.size(); ++i) {
     const float x = 200.0f + 340.0f * static_cast<float>(i % 3);
-    const float y = 550.0f + 380.0f * static_cast<float>(i / 3);
-    sprite(world, &tiles, kTools[i], std::string("icons/") + kTools[i] + ".png", at(x, y, 10));
+    const float y = 740.0f + 300.0f * static_cast<float>(i / 3);
+    sprite(world, &tiles, kTools[i], std::string("icons/") + kTools[i] + ".png", at(x, y - 40.0f, 10), 0.75f);
+    text(world, &tiles, std::string("label_") + kTools[i], "Roboto_32_Regular", kToolTitles[i], at(x, y + 105.0f, 5));
   }
 
   static const std::array<const char*, 10> kBalls = {"white", "aqua", "purple", "green", "yellow",
@@ -70,8 +120,27 @@ void buildTestScreen(host::World& world) {
            "balls/" + std::to_string(i * 10 + 7) + ".png", at(x, 1640, 5), 0.5f);
   }
 
-  frame(world, &screen, "Header", "frames/header.png", at(540, 130, 20), {1080.0f - 192.0f, 260.0f - 192.0f}, 80.0f);
-  frame(world, &screen, "DrawButton", "frames/button_primary.png", at(540, 1800, 10), {560.0f, 0.0f}, 64.0f);
+  frame(world, &screen, "Header", "frames/header.png", at(540, 110, 20), {1080.0f - 192.0f, 220.0f - 192.0f}, 80.0f);
+  text(world, &screen, "Title", "Roboto_64_Bold", "Randomiser Toolbox", at(540, 130, 5), {0.12f, 0.1f, 0.25f, 1.0f});
+
+  CSprite& ball = sprite(world, &screen, "Ball", "balls/ball_yellow.png", at(400, 400, 10), 0.9f);
+  CSprite& ballNumber = sprite(world, &screen, "BallNumber", "balls/42.png", at(400, 400, 5), 0.9f);
+  CBaseBitmapFont& result = text(world, &screen, "Result", "Roboto_96_Bold", "42", at(720, 440, 5));
+
+  CSprite& button = frame(world, &screen, "DrawButton", "frames/button_primary.png", at(540, 1800, 10), {560.0f, 0.0f}, 64.0f);
+  button.m_ButtonData.m_ButtonType = CQuadButton::_ButtonType::Single;
+  button.m_ButtonData.m_AudioSettings.m_Audio = "click";
+  ComponentMessenger::MessageData draw;
+  draw.m_Script = &logic;
+  draw.m_Method = "Draw";
+  button.m_ButtonData.m_OnClick.push_back(draw);
+  if (Game* game = world.findFirst<Game>()) game->m_ProcessGenericClicks.push_back(&button.object());
+  text(world, &screen, "DrawLabel", "Roboto_48_Bold", "@draw", at(540, 1825, 5));
+
+  logic.m_Ball = &ball;
+  logic.m_BallNumber = &ballNumber;
+  logic.m_Result = &result;
+  logic.m_Speech = world.findFirst<CNumberValue>();
 }
 
 }  // namespace app

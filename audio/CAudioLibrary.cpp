@@ -147,7 +147,7 @@ void CAudioLibrary::UpdateModifiers(uint64_t _serial, float _step) {
     host::AudioSource* source = sound->m_Source.get();
     if (!source) return;
 
-    if (modifier.m_Type == _ModifierType::Fade) {
+    if (modifier.m_Type == CAudioLibrary::_ModifierType::Fade) {
       const float target = modifier.m_Value.x;
       const float start = modifier.m_InitialValues.x;
       // A fade of no time is at its target at once.
@@ -163,7 +163,7 @@ void CAudioLibrary::UpdateModifiers(uint64_t _serial, float _step) {
     if (modifier.m_Timer > 0.0f) continue;
     modifier.m_Timer = 0.0f;
     modifier.m_Enabled = false;
-    if (modifier.m_Type == _ModifierType::Fade) {
+    if (modifier.m_Type == CAudioLibrary::_ModifierType::Fade) {
       // The volume above was set before this last step ran down: a fade
       // that ends is at its target, not one step short of it.
       const float volume = m_GlobalMusicVolume * modifier.m_Value.x;
@@ -347,7 +347,7 @@ void CAudioLibrary::Fade(const std::string& _arguments) {
   if (!sound) return;
   if (IsFlag(f[1])) sound->m_Modifiers.clear();
   CModifier modifier;
-  modifier.m_Type = _ModifierType::Fade;
+  modifier.m_Type = CAudioLibrary::_ModifierType::Fade;
   modifier.m_Timer = seconds;
   modifier.m_InitialTimer = seconds;
   modifier.m_Value.x = target;
@@ -365,7 +365,7 @@ void CAudioLibrary::StopAndDelete(const std::string& _arguments) {
   if (!sound) return;
   if (IsFlag(f[1])) sound->m_Modifiers.clear();
   CModifier modifier;
-  modifier.m_Type = _ModifierType::StopAndDelete;
+  modifier.m_Type = CAudioLibrary::_ModifierType::StopAndDelete;
   modifier.m_Timer = seconds;
   modifier.m_InitialTimer = seconds;
   modifier.m_DeleteWhenFinished = 1;

@@ -39,7 +39,12 @@
 #include "host/registry.h"
 
 enum class _AudioType : int32_t { Music = 1, SFX = 2, Speech = 4 };
+// The quad modifiers of the graphics have a _ModifierType of their own, so
+// the sound modifier's lives in a namespace and is named through the library
+// (CAudioLibrary::_ModifierType).
+namespace audio_enums {
 enum class _ModifierType : int32_t { Fade = 0, StopAndDelete = 1 };
+}
 
 template <>
 struct host::EnumNames<_AudioType> {
@@ -48,8 +53,8 @@ struct host::EnumNames<_AudioType> {
       {{"Music", E::Music}, {"SFX", E::SFX}, {"Speech", E::Speech}}};
 };
 template <>
-struct host::EnumNames<_ModifierType> {
-  using E = _ModifierType;
+struct host::EnumNames<audio_enums::_ModifierType> {
+  using E = audio_enums::_ModifierType;
   static constexpr std::array<std::pair<std::string_view, E>, 2> members{
       {{"Fade", E::Fade}, {"StopAndDelete", E::StopAndDelete}}};
 };
@@ -58,6 +63,8 @@ class CAudioLibrary : public CSingleton<CAudioLibrary> {
   HOST_COMPONENT(CAudioLibrary, CSingleton<CAudioLibrary>)
 
  public:
+  using _ModifierType = audio_enums::_ModifierType;
+
   struct CAudioItem {
     std::string m_Name;
     std::shared_ptr<host::AudioClip> m_AudioFile;
