@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "host/log.h"
 
@@ -80,9 +81,84 @@ void MeshDrawer::describe(TypeBuilder<MeshDrawer>& t) {
   t.field("castShadows", &MeshDrawer::castShadows).field("receiveShadows", &MeshDrawer::receiveShadows);
 }
 
+namespace {
+
+struct DrawerList {
+  std::vector<MeshDrawer*> drawers;  // sorted by scene order
+};
+
+// Drawer lists by world. A world's entry goes when its last drawer leaves,
+// which every drawer does before the world that owns it is gone. Never freed,
+// so a world that outlives static destruction can still unlist its drawers.
+std::unordered_map<const World*, DrawerList>& drawerLists() {
+  static auto* lists = new std::unordered_map<const World*, DrawerList>;
+  return *lists;
+}
+
+uint64_t nextSceneOrder() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
+bool bySceneOrder(const MeshDrawer* a, const MeshDrawer* b) { return a->sceneOrder() < b->sceneOrder(); }
+
+}  // namespace
+
+MeshDrawer::MeshDrawer() : sceneOrder_(nextSceneOrder()) {}
+
+MeshDrawer::MeshDrawer(const MeshDrawer& other)
+    : Component(other),
+      material(other.material),
+      castShadows(other.castShadows),
+      receiveShadows(other.receiveShadows),
+      sceneOrder_(nextSceneOrder()) {}
+
+MeshDrawer& MeshDrawer::operator=(const MeshDrawer& other) {
+  Component::operator=(other);
+  material = other.material;
+  castShadows = other.castShadows;
+  receiveShadows = other.receiveShadows;
+  return *this;  // identity, scene order and listing stay this drawer's own
+}
+
+MeshDrawer::~MeshDrawer() { unlist(); }
+
+void MeshDrawer::onEnable() {
+  if (listedIn_) return;
+  listedIn_ = &world();
+  DrawerList& list = drawerLists()[listedIn_];
+  list.drawers.insert(std::upper_bound(list.drawers.begin(), list.drawers.end(), this, bySceneOrder), this);
+}
+
+void MeshDrawer::onDisable() { unlist(); }
+
+void MeshDrawer::unlist() {
+  if (!listedIn_) return;
+  auto& lists = drawerLists();
+  const auto it = lists.find(listedIn_);
+  listedIn_ = nullptr;
+  if (it == lists.end()) return;
+  std::erase(it->second.drawers, this);
+  if (it->second.drawers.empty()) lists.erase(it);
+}
+
+const std::vector<MeshDrawer*>& activeDrawers(const World& world) {
+  static const std::vector<MeshDrawer*> none;
+  const auto& lists = drawerLists();
+  const auto it = lists.find(&world);
+  return it == lists.end() ? none : it->second.drawers;
+}
+
+MeshHolder* MeshDrawer::holder() const {
+  const SceneObject& o = object();
+  for (size_t i = 0; i < o.componentCount(); ++i)
+    if (auto* h = dynamic_cast<MeshHolder*>(o.component(i))) return h;
+  return nullptr;
+}
+
 const Mesh* MeshDrawer::mesh() const {
-  const MeshHolder* holder = object().getComponent<MeshHolder>();
-  return holder ? holder->mesh.get() : nullptr;
+  const MeshHolder* h = holder();
+  return h ? h->mesh.get() : nullptr;
 }
 
 Bounds MeshDrawer::worldBounds() const {

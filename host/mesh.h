@@ -13,6 +13,7 @@
 //   Material     shader + colour + main texture + texture offset and scale
 //   MeshHolder   component: the object's mesh (shared_ptr, replaceable)
 //   MeshDrawer   component: the object's material; world bounds of its mesh
+//   activeDrawers  every active, enabled drawer of a world, in scene order
 
 #include <cstdint>
 #include <memory>
@@ -116,15 +117,45 @@ class MeshDrawer : public Component {
  public:
   static void describe(TypeBuilder<MeshDrawer>& t);
 
+  MeshDrawer();
+  // A copy (a template copy) is a new drawer: it takes a scene order of its
+  // own and is not on any world's drawer list until it is enabled there.
+  MeshDrawer(const MeshDrawer& other);
+  MeshDrawer& operator=(const MeshDrawer& other);
+  ~MeshDrawer() override;
+
+  // These keep the world's drawer list (activeDrawers); a subclass that
+  // overrides them must call them.
+  void onEnable() override;
+  void onDisable() override;
+
   std::shared_ptr<Material> material;  // none: the default shader, untextured
   bool castShadows = false;
   bool receiveShadows = false;
 
   // The mesh holder's mesh on the same object, or null.
   const Mesh* mesh() const;
+  // The mesh holder on the same object, or null. Neither lookup allocates:
+  // the renderer makes them for every drawer every frame.
+  MeshHolder* holder() const;
   // The mesh's bounds in world space (its eight corners transformed); empty
   // when there is no mesh or it has no vertices.
   Bounds worldBounds() const;
+
+  // Scene order: drawers made later come later. Equal depths draw in this
+  // order, so what a scene lists last is drawn on top.
+  uint64_t sceneOrder() const { return sceneOrder_; }
+
+ private:
+  void unlist();
+
+  uint64_t sceneOrder_;
+  const World* listedIn_ = nullptr;  // the world whose drawer list holds this drawer
 };
+
+// Every active and enabled drawer of a world, in scene order. The list is
+// kept by the drawers as they are enabled and disabled, so reading it costs
+// nothing and allocates nothing.
+const std::vector<MeshDrawer*>& activeDrawers(const World& world);
 
 }  // namespace host
