@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     } else {
       host::WindowOptions w;
       w.driver = options.renderer;
+      w.mouseAsTouch = true;  // the desktop mouse is finger 0, as on a phone
       if (options.sizeGiven) {
         w.width = options.width / 2;
         w.height = options.height / 2;

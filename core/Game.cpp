@@ -236,13 +236,26 @@ void Game::onFixedStep() {
 }
 
 std::string Game::FrameRateText() const {
+  std::string text;
+  FrameRateText(text);
+  return text;
+}
+
+void Game::FrameRateText(std::string& out) const {
   const float fps = m_FPSTimer > 0.0f ? 1.0f / m_FPSTimer : 0.0f;
-  return host::formatFixed(m_FPSTimer * 1000.0f, 1) + " ms (" + host::formatFixed(fps, 0) + " fps)";
+  out.clear();
+  host::appendFixed(out, m_FPSTimer * 1000.0f, 1);
+  out += " ms (";
+  host::appendFixed(out, fps, 0);
+  out += " fps)";
 }
 
 void Game::onOverlay() {
   if (m_pLogging) m_pLogging->Render();
-  if (m_UIData.m_ShowFPS) world().overlay().label(m_FPSRect, FrameRateText(), m_pStyle);
+  if (m_UIData.m_ShowFPS) {
+    FrameRateText(m_FPSText);
+    world().overlay().label(m_FPSRect, m_FPSText, m_pStyle);
+  }
 }
 
 void Game::onFocusChanged(bool hasFocus) {

@@ -160,6 +160,7 @@ class Game : public host::Component {
   host::Rect m_FPSRect;
   host::TextStyle m_pStyle;
   float m_FPSTimer = 0.0f;
+  std::string m_FPSText;  // the frame-rate label, kept between frames
   host::Ref<CGame_Controller> m_Controller;
   bool m_PassedRules = false;
   MessageList m_OnLostFocusMessages;
@@ -207,6 +208,9 @@ class Game : public host::Component {
 
   // The label the overlay pass draws for the frame rate.
   std::string FrameRateText() const;
+  // The same text written into out, reusing its buffer (the overlay pass
+  // runs every frame and must not allocate).
+  void FrameRateText(std::string& out) const;
 
  private:
   host::Routine LoadTextureRoutine(std::shared_ptr<CGraphicInfo> _graphicInfo);

@@ -289,7 +289,7 @@ Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
     setError(error, "cannot convert " + clip.name + " for the device: " + sdlError());
     return nullptr;
   }
-  if (made->bytes.empty()) made->bytes.resize(4, 0);  // the mixer refuses an empty chunk; 4 bytes of silence end at once
+  if (made->bytes.empty()) made->bytes.assign(4, 0);  // the mixer refuses an empty chunk; 4 bytes of silence end at once
   made->chunk = Mix_QuickLoad_RAW(made->bytes.data(), static_cast<Uint32>(made->bytes.size()));
   if (!made->chunk) {
     setError(error, "cannot prepare " + clip.name + " for the mixer: " + sdlError());

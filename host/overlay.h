@@ -5,6 +5,7 @@
 // tests read them directly.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/math.h"
@@ -27,14 +28,26 @@ struct OverlayLabel {
 
 class Overlay {
  public:
-  void label(const Rect& rect, std::string text, const TextStyle& style) {
-    labels_.push_back({rect, std::move(text), style});
+  // The text is copied into a string kept from an earlier frame, so a frame
+  // whose labels are no longer than before allocates nothing.
+  void label(const Rect& rect, std::string_view text, const TextStyle& style) {
+    std::string kept;
+    if (!spare_.empty()) {
+      kept = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    kept.assign(text);
+    labels_.push_back({rect, std::move(kept), style});
   }
   const std::vector<OverlayLabel>& labels() const { return labels_; }
-  void clear() { labels_.clear(); }
+  void clear() {
+    for (OverlayLabel& l : labels_) spare_.push_back(std::move(l.text));
+    labels_.clear();
+  }
 
  private:
   std::vector<OverlayLabel> labels_;
+  std::vector<std::string> spare_;
 };
 
 }  // namespace host

@@ -133,6 +133,17 @@ std::string formatFixed(double value, int decimals) {
   return s;
 }
 
+void appendFixed(std::string& out, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 60);
+  std::array<char, 400> buffer{};
+  auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  std::string_view digits(buffer.data(), static_cast<size_t>(r.ptr - buffer.data()));
+  // No "-0.0": a negative value that rounds to zero prints as zero.
+  if (digits.size() > 1 && digits.front() == '-' && digits.find_first_not_of("-0.") == std::string_view::npos)
+    digits.remove_prefix(1);
+  out.append(digits);
+}
+
 std::string formatShortest(double value) { return shortest(value); }
 std::string formatShortest(float value) { return shortest(value); }
 

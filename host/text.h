@@ -40,6 +40,8 @@ double toDouble(std::string_view text);
 // Fixed notation with a '.' separator; a value that rounds to zero never
 // keeps its minus sign ("0.0", not "-0.0"). decimals is clamped to [0, 60].
 std::string formatFixed(double value, int decimals);
+// The same, appended to out (which keeps its buffer: no allocation once it is large enough).
+void appendFixed(std::string& out, double value, int decimals);
 // The shortest text that reads back as exactly the same value.
 std::string formatShortest(double value);
 std::string formatShortest(float value);
