@@ -34,6 +34,7 @@ StartScene buildStartScene(host::World& world) {
   game.m_LogSettings.m_LogTypes = (1u << static_cast<int>(Logging::_LogType::Error)) |
                                   (1u << static_cast<int>(Logging::_LogType::Warning));
   game.m_LogSettings.m_OnScreen = false;
+  game.m_UIData.m_ShowFPS = false;  // a debugging aid, not for the user
   s.game = &game;
 
   host::SceneObject& poolObject = world.createObject("PoolManager");

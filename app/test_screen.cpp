@@ -48,6 +48,7 @@ CBaseBitmapFont& text(host::World& world, host::SceneObject* parent, const std::
   t.m_Settings.m_UnmodifiedText = value;
   t.m_ColourAndMaterial.m_Colour = colour;
   t.m_ZOrder = position.z;
+  t.m_Settings.m_SpaceMultiplier = 5.0f;
   return t;
 }
 
@@ -121,7 +122,9 @@ void buildTestScreen(host::World& world) {
   }
 
   frame(world, &screen, "Header", "frames/header.png", at(540, 110, 20), {1080.0f - 192.0f, 220.0f - 192.0f}, 80.0f);
-  text(world, &screen, "Title", "Roboto_64_Bold", "Randomiser Toolbox", at(540, 130, 5), {0.12f, 0.1f, 0.25f, 1.0f});
+  CBaseBitmapFont& title =
+      text(world, &screen, "Title", "Roboto_64_Bold", "Randomiser Toolbox", at(540, 130, 5), {0.12f, 0.1f, 0.25f, 1.0f});
+  title.m_Settings.m_SpaceMultiplier = 13.0f;  // a space's advance is authored per text, in design pixels
 
   CSprite& ball = sprite(world, &screen, "Ball", "balls/ball_yellow.png", at(400, 400, 10), 0.9f);
   CSprite& ballNumber = sprite(world, &screen, "BallNumber", "balls/42.png", at(400, 400, 5), 0.9f);
