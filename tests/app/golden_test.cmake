@@ -1,0 +1,36 @@
+# Runs the app headless with the software renderer on a small screen for a
+# fixed number of frames and compares its screenshot with the reference in
+# tests/app/golden/: a pixel is off when a channel differs by more than
+# CHANNEL_TOLERANCE, and at most MAX_FRACTION of the pixels may be off.
+# With RANDOMISER_UPDATE_GOLDEN=1 in the environment it writes the reference
+# instead (look at it before keeping it).
+#
+# Expects APP, COMPARE (golden_compare), REFERENCE, WORK, SIZE, FRAMES,
+# CHANNEL_TOLERANCE and MAX_FRACTION.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ACTUAL ${WORK}/actual.png)
+execute_process(COMMAND ${APP} --headless --renderer software --size ${SIZE} --seed 7 --frames ${FRAMES}
+                        --screenshot ${ACTUAL} --data-dir ${WORK}/data
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the app failed (${rc}):\n${out}\n${err}")
+endif()
+if(err MATCHES "\\[error\\]")
+  message(FATAL_ERROR "the run logged errors:\n${err}")
+endif()
+
+if(DEFINED ENV{RANDOMISER_UPDATE_GOLDEN} AND NOT "$ENV{RANDOMISER_UPDATE_GOLDEN}" STREQUAL "")
+  get_filename_component(folder ${REFERENCE} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${ACTUAL} ${REFERENCE})
+  message(STATUS "wrote ${REFERENCE}; look at it before keeping it")
+  return()
+endif()
+
+execute_process(COMMAND ${COMPARE} ${ACTUAL} ${REFERENCE} ${CHANNEL_TOLERANCE} ${MAX_FRACTION} ${WORK}/diff.png
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the screenshot does not match ${REFERENCE}:\n${out}${err}the picture drawn is ${ACTUAL}")
+endif()
+message(STATUS "${out}")
