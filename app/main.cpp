@@ -26,6 +26,7 @@
 #include "host/script.h"
 #include "host/window.h"
 #include "host/scene.h"
+#include "host/scene_file.h"
 #include "host/text.h"
 #include "host/version.h"
 
@@ -55,6 +56,9 @@ Options:
                      user's data folder (also: RANDOMISER_DATA_DIR)
   --content-dir PATH read the app's content from PATH (also:
                      RANDOMISER_CONTENT_DIR)
+  --check-scenes     load every scene of the content folder (each alone,
+                     without running it), report each message list that names
+                     a missing target or operation, and exit: 0 when clean
 )";
 
 struct Options {
@@ -72,6 +76,7 @@ struct Options {
   bool realtime = false;
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;
+  bool checkScenes = false;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -133,11 +138,32 @@ Options parse(int argc, char** argv) {
       o.seed = *n;
     } else if (a == "--data-dir") {
       o.dataDir = value(i);
+    } else if (a == "--check-scenes") {
+      o.checkScenes = true;
     } else {
       fail("unknown option " + a);
     }
   }
   return o;
+}
+
+// --check-scenes: every scene in a World of its own, nothing run but constructors.
+int checkScenes() {
+  const host::SceneCheckReport report = host::checkAllScenes();
+  for (const host::SceneError& problem : report.problems) std::cout << problem.text() << "\n";
+  const std::string folder = (host::contentRoot() / "scenes").string();
+  if (report.scenes == 0) {
+    // An empty check would pass for a content folder that is not there at all.
+    std::cout << "randomiser: no scenes found in " << folder << "\n";
+    return 1;
+  }
+  std::cout << "randomiser: checked " << report.scenes << (report.scenes == 1 ? " scene" : " scenes") << " in "
+            << folder << ": "
+            << (report.problems.empty() ? std::string("no problems")
+                                        : std::to_string(report.problems.size()) +
+                                              (report.problems.size() == 1 ? " problem" : " problems"))
+            << "\n";
+  return report.problems.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -148,6 +174,7 @@ int main(int argc, char** argv) {
     if (options.dataDir) host::setDataDirOverride(std::filesystem::path(*options.dataDir));
     if (options.contentDir) host::setContentRoot(std::filesystem::path(*options.contentDir));
     if (options.seed) host::Random::fixSeed(*options.seed);
+    if (options.checkScenes) return checkScenes();
 
     std::optional<host::ScriptRunner> script;
     std::vector<host::ScriptCommand> commands;

@@ -66,8 +66,15 @@ class ComponentMessenger : public host::Component {
 
     void Send(host::Component* _component, host::SceneObject* _targetObject);
     void SendWithArguments(const std::string& _arguments);
+
+    // The authored fields, for scene files and the scene check (core/MessageFields.cpp).
+    static void describe(host::RecordBuilder<MessageData>& _record);
   };
 };
+
+// A std::vector of records is a message list: the scene check reads its wiring.
+template <>
+struct host::MessageRecord<ComponentMessenger::MessageData> : std::true_type {};
 
 using MessageData = ComponentMessenger::MessageData;
 using MessageList = std::vector<MessageData>;

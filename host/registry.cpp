@@ -32,6 +32,30 @@ std::string_view argKindName(ArgKind kind) {
   return "unknown";
 }
 
+std::string_view valueKindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::None: return "none";
+    case ValueKind::Bool: return "bool";
+    case ValueKind::Int: return "int";
+    case ValueKind::UInt64: return "uint64";
+    case ValueKind::Float: return "float";
+    case ValueKind::Text: return "text";
+    case ValueKind::Vector2: return "vector2";
+    case ValueKind::Vector3: return "vector3";
+    case ValueKind::Vector4: return "vector4";
+    case ValueKind::Colour: return "colour";
+    case ValueKind::Object: return "object";
+    case ValueKind::Component: return "component";
+    case ValueKind::Curve: return "curve";
+    case ValueKind::Enum: return "enum";
+    case ValueKind::List: return "list";
+    case ValueKind::Record: return "record";
+    case ValueKind::RecordList: return "record list";
+    case ValueKind::MessageList: return "message list";
+  }
+  return "unknown";
+}
+
 std::string valueToText(const Value& value) {
   struct Visitor {
     std::string operator()(std::monostate) const { return ""; }
@@ -77,6 +101,12 @@ const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const FieldInfo& f : t->fields)
       if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const RecordField* RecordInfo::findField(std::string_view fieldName) const {
+  for (const RecordField& f : fields)
+    if (f.name == fieldName) return &f;
   return nullptr;
 }
 

@@ -5,7 +5,11 @@
 // Sections:
 //   Values and arguments   what a field holds, what a message carries
 //   Enumeration names      member names of enumerations, for scenes and parsing
+//   Fields                 what a field is: its kind, and how to reach it
+//   Records and lists      plain structs and std::vectors held by components
 //   TypeInfo               what the registry knows of one type
+//   Field accessors        how a member pointer becomes a field
+//   RecordBuilder          how a record type declares its fields
 //   TypeBuilder            how a type declares itself, in its describe()
 //   HOST_COMPONENT         the macro every component class opens with
 //
@@ -20,7 +24,24 @@
 //   };
 //
 // Named messages reach only registered operations: an explicit list, never
-// free reflection, so untrusted content can call nothing else.
+// free reflection, so untrusted content can call nothing else. Scene files
+// (host/scene_file.h) likewise set only registered fields.
+//
+// A record (a plain struct a component holds, alone or in a std::vector)
+// declares its fields the same way, with a static describe(RecordBuilder<R>&):
+//
+//   struct CEntry {
+//     std::string m_Name;
+//     MessageList m_OnPicked;
+//     static void describe(host::RecordBuilder<CEntry>& r) {
+//       r.name("CEntry").field("m_Name", &CEntry::m_Name).field("m_OnPicked", &CEntry::m_OnPicked);
+//     }
+//   };
+//
+// A std::vector of such records is a RecordList field; a std::vector of a
+// message record (one with MessageRecord<R> true and a wiring() reader, as
+// core's MessageData) is a MessageList field, which is how the scene check
+// finds every message list, however deep in records and lists it sits.
 
 #include <array>
 #include <functional>
@@ -59,9 +80,17 @@ using Arg = std::variant<std::monostate, std::string, bool, int32_t, float, Obje
 ArgKind argKind(const Arg& arg);
 std::string_view argKindName(ArgKind kind);
 
-enum class ValueKind { None, Bool, Int, UInt64, Float, Text, Vector2, Vector3, Vector4, Colour, Object, Component, Curve, Enum };
+// List: a std::vector of plain values; Record: a described struct;
+// RecordList: a std::vector of described structs; MessageList: a std::vector
+// of message records. The last four are reached through FieldInfo::member,
+// not through a Value.
+enum class ValueKind {
+  None, Bool, Int, UInt64, Float, Text, Vector2, Vector3, Vector4, Colour, Object, Component, Curve, Enum,
+  List, Record, RecordList, MessageList
+};
+std::string_view valueKindName(ValueKind kind);
 
-// A field's value as the registry reads and writes it.
+// A field's value as the registry reads and writes it (plain kinds only).
 using Value = std::variant<std::monostate, bool, int32_t, uint64_t, float, std::string, Vec2, Vec3, Vec4, Color,
                            ObjectRef, ComponentRef, Curve>;
 
@@ -111,16 +140,88 @@ const EnumInfo& enumInfo() {
   return info;
 }
 
-// ---- TypeInfo ---------------------------------------------------------------
+// ---- Fields ---------------------------------------------------------------------
 
-struct FieldInfo {
+struct TypeInfo;
+struct RecordInfo;
+struct ListInfo;
+
+// What a field is, wherever it lives (a component or a record).
+struct FieldShape {
   std::string name;
   ValueKind kind = ValueKind::None;
-  const EnumInfo* enumeration = nullptr;  // for Enum fields
-  std::function<Value(const Component&)> get;
-  // Throws std::invalid_argument when the value is of the wrong kind.
-  std::function<void(Component&, const Value&)> set;
+  const EnumInfo* enumeration = nullptr;         // Enum
+  const TypeInfo& (*componentType)() = nullptr;  // Component: the type a reference must be of
+  const ListInfo* list = nullptr;                // List, RecordList, MessageList
+  const RecordInfo& (*record)() = nullptr;       // Record
 };
+
+// A field of a component.
+struct FieldInfo : FieldShape {
+  // Plain kinds. set throws std::invalid_argument when the value is of the
+  // wrong kind; list and record fields read as none and refuse every value.
+  std::function<Value(const Component&)> get;
+  std::function<void(Component&, const Value&)> set;
+  // List and record kinds: the std::vector or struct inside the component.
+  std::function<void*(Component&)> member;
+  std::function<const void*(const Component&)> memberConst;
+};
+
+// ---- Records and lists -------------------------------------------------------
+
+// A field of a record; the accessors take the record's address.
+struct RecordField : FieldShape {
+  std::function<Value(const void*)> get;
+  std::function<void(void*, const Value&)> set;
+  std::function<void*(void*)> member;
+  std::function<const void*(const void*)> memberConst;
+};
+
+// A std::vector field: its elements' shape and how to reach them. Accessors
+// take the vector's address; get and set (plain elements) an element's.
+struct ListInfo {
+  FieldShape element;  // kind Record for lists of records
+  std::function<size_t(const void*)> size;
+  std::function<void(void*, size_t)> resize;
+  std::function<void*(void*, size_t)> at;
+  std::function<const void*(const void*, size_t)> atConst;
+  std::function<Value(const void*)> get;
+  std::function<void(void*, const Value&)> set;
+};
+
+// What one message record sends, as the scene check reads it.
+struct MessageWiring {
+  ComponentRef target;
+  std::string operation;    // empty: the record calls no operation
+  std::string targetField;  // not empty: a field the record writes on the target
+  bool sendsText = false;   // the record carries a text argument
+};
+
+struct RecordInfo {
+  std::string name;
+  std::vector<RecordField> fields;
+  // Message records only: reads a record's wiring.
+  std::function<MessageWiring(const void*)> wiring;
+  const RecordField* findField(std::string_view fieldName) const;
+};
+
+// Says that a record type is a message record: a std::vector of it is a
+// MessageList field. Specialise as std::true_type (core does, for MessageData).
+template <class R>
+struct MessageRecord : std::false_type {};
+
+template <class R>
+class RecordBuilder;
+
+// A struct that declares its fields: static void describe(RecordBuilder<R>&).
+template <class R>
+concept DescribedRecord = requires(RecordBuilder<R>& b) { R::describe(b); };
+
+// The record description of R, built on first use.
+template <DescribedRecord R>
+const RecordInfo& recordInfo();
+
+// ---- TypeInfo ---------------------------------------------------------------
 
 struct OperationInfo {
   std::string name;
@@ -136,6 +237,9 @@ struct TypeInfo {
   std::vector<OperationInfo> operations;
   // Copies a component of this type (template copies); empty when the type cannot be copied.
   std::function<std::unique_ptr<Component>(const Component&)> clone;
+  // Adds a new component of this type to an object (scene files); empty when
+  // the type cannot be made that way (abstract, or no public default constructor).
+  std::function<Component&(SceneObject&)> create;
 
   // Own fields and operations first, then the base's.
   const FieldInfo* findField(std::string_view fieldName) const;
@@ -217,8 +321,200 @@ struct IsComponentRef<Ref<T>> : std::true_type {
   using Target = T;
 };
 
+template <class M>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {
+  using Element = E;
+};
+
+template <class M>
+constexpr bool isPlainValue = valueKindOf<M>() != ValueKind::None || IsComponentRef<M>::value;
+
 [[noreturn]] void throwWrongKind(std::string_view field, const Value& value);
+
 }  // namespace detail
+
+// ---- Field accessors ------------------------------------------------------------
+
+namespace detail {
+
+template <class M>
+FieldShape plainShape(std::string name) {
+  static_assert(isPlainValue<M>, "unsupported field type");
+  FieldShape s;
+  s.name = std::move(name);
+  if constexpr (IsComponentRef<M>::value) {
+    s.kind = ValueKind::Component;
+    // Taken as a function, not called: describing a type may name a
+    // reference to the type itself.
+    s.componentType = &IsComponentRef<M>::Target::staticType;
+  } else {
+    s.kind = valueKindOf<M>();
+    if constexpr (NamedEnum<M>) s.enumeration = &enumInfo<M>();
+  }
+  return s;
+}
+
+template <class M>
+Value toValue(const M& m) {
+  if constexpr (IsComponentRef<M>::value) return ComponentRef(m);
+  else if constexpr (NamedEnum<M>) return static_cast<int32_t>(m);
+  else return m;
+}
+
+template <class M>
+void fromValue(M& out, const Value& v, std::string_view name) {
+  if constexpr (IsComponentRef<M>::value) {
+    using Target = typename IsComponentRef<M>::Target;
+    const auto* ref = std::get_if<ComponentRef>(&v);
+    if (!ref) throwWrongKind(name, v);
+    Component* target = ref->get();
+    Target* typed = dynamic_cast<Target*>(target);
+    if (target && !typed) throwWrongKind(name, v);
+    out = M(typed);
+  } else if constexpr (NamedEnum<M>) {
+    const auto* i = std::get_if<int32_t>(&v);
+    if (!i || enumInfo<M>().nameOf(*i).empty()) throwWrongKind(name, v);
+    out = static_cast<M>(*i);
+  } else {
+    const auto* m = std::get_if<M>(&v);
+    if (!m) throwWrongKind(name, v);
+    out = *m;
+  }
+}
+
+template <class E>
+const ListInfo& listInfo() {
+  static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements");
+  static const ListInfo info = [] {
+    using V = std::vector<E>;
+    ListInfo l;
+    l.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
+    l.resize = [](void* p, size_t n) { static_cast<V*>(p)->resize(n); };
+    l.at = [](void* p, size_t i) -> void* { return &static_cast<V*>(p)->at(i); };
+    l.atConst = [](const void* p, size_t i) -> const void* { return &static_cast<const V*>(p)->at(i); };
+    if constexpr (DescribedRecord<E>) {
+      l.element.kind = ValueKind::Record;
+      l.element.record = &recordInfo<E>;
+    } else {
+      l.element = plainShape<E>("");
+      l.get = [](const void* e) { return toValue(*static_cast<const E*>(e)); };
+      l.set = [](void* e, const Value& v) { fromValue(*static_cast<E*>(e), v, "list element"); };
+    }
+    return l;
+  }();
+  return info;
+}
+
+// A member of O as a field; the accessors take O's address.
+template <class O, class M>
+RecordField memberField(std::string name, M O::*member) {
+  RecordField f;
+  if constexpr (IsVector<M>::value || DescribedRecord<M>) {
+    f.name = std::move(name);
+    if constexpr (IsVector<M>::value) {
+      using E = typename IsVector<M>::Element;
+      f.list = &listInfo<E>();
+      if constexpr (DescribedRecord<E>) f.kind = MessageRecord<E>::value ? ValueKind::MessageList : ValueKind::RecordList;
+      else f.kind = ValueKind::List;
+    } else {
+      f.kind = ValueKind::Record;
+      f.record = &recordInfo<M>;
+    }
+    f.member = [member](void* o) -> void* { return &(static_cast<O*>(o)->*member); };
+    f.memberConst = [member](const void* o) -> const void* { return &(static_cast<const O*>(o)->*member); };
+    f.get = [](const void*) -> Value { return {}; };
+    f.set = [n = f.name](void*, const Value& v) { throwWrongKind(n, v); };
+  } else {
+    static_cast<FieldShape&>(f) = plainShape<M>(std::move(name));
+    f.get = [member](const void* o) -> Value { return toValue(static_cast<const O*>(o)->*member); };
+    f.set = [member, n = f.name](void* o, const Value& v) { fromValue(static_cast<O*>(o)->*member, v, n); };
+  }
+  return f;
+}
+
+// A field of a record that O holds as `record`, reached through O.
+template <class O, class R>
+RecordField nestedField(RecordField inner, R O::*record) {
+  RecordField f;
+  static_cast<FieldShape&>(f) = inner;
+  f.get = [g = std::move(inner.get), record](const void* o) { return g(&(static_cast<const O*>(o)->*record)); };
+  f.set = [s = std::move(inner.set), record](void* o, const Value& v) { s(&(static_cast<O*>(o)->*record), v); };
+  if (inner.member) {
+    f.member = [m = std::move(inner.member), record](void* o) { return m(&(static_cast<O*>(o)->*record)); };
+    f.memberConst = [m = std::move(inner.memberConst), record](const void* o) {
+      return m(&(static_cast<const O*>(o)->*record));
+    };
+  }
+  return f;
+}
+
+// A record field of component type T as a component field.
+template <class T>
+FieldInfo componentField(RecordField r) {
+  FieldInfo f;
+  static_cast<FieldShape&>(f) = r;
+  f.get = [g = std::move(r.get)](const Component& c) { return g(static_cast<const T*>(&c)); };
+  f.set = [s = std::move(r.set)](Component& c, const Value& v) { s(static_cast<T*>(&c), v); };
+  if (r.member) {
+    f.member = [m = std::move(r.member)](Component& c) { return m(static_cast<T*>(&c)); };
+    f.memberConst = [m = std::move(r.memberConst)](const Component& c) { return m(static_cast<const T*>(&c)); };
+  }
+  return f;
+}
+
+}  // namespace detail
+
+// ---- RecordBuilder ------------------------------------------------------------
+
+template <class R>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+
+  // The name errors and the scene check call the record by.
+  RecordBuilder& name(std::string recordName) {
+    info_.name = std::move(recordName);
+    return *this;
+  }
+
+  template <class M>
+  RecordBuilder& field(std::string fieldName, M R::*member) {
+    info_.fields.push_back(detail::memberField<R, M>(std::move(fieldName), member));
+    return *this;
+  }
+
+  // A member of a nested struct, under a dotted name ("m_Settings.m_Speed").
+  template <class S, class M>
+  RecordBuilder& field(std::string fieldName, S R::*record, M S::*member) {
+    info_.fields.push_back(detail::nestedField(detail::memberField<S, M>(std::move(fieldName), member), record));
+    return *this;
+  }
+
+  // Message records: what a record sends, for the scene check.
+  RecordBuilder& wiring(std::function<MessageWiring(const R&)> read) {
+    info_.wiring = [read = std::move(read)](const void* r) { return read(*static_cast<const R*>(r)); };
+    return *this;
+  }
+
+ private:
+  RecordInfo& info_;
+};
+
+template <DescribedRecord R>
+const RecordInfo& recordInfo() {
+  static const RecordInfo info = [] {
+    RecordInfo i;
+    RecordBuilder<R> builder(i);
+    R::describe(builder);
+    if (i.name.empty()) i.name = "record";
+    return i;
+  }();
+  return info;
+}
+
+// ---- TypeBuilder ------------------------------------------------------------
 
 template <class T>
 class TypeBuilder {
@@ -230,52 +526,26 @@ class TypeBuilder {
     return *this;
   }
 
-  // A field described by hand, such as a member of a nested settings record
-  // registered under a dotted name ("m_Misc.m_Filename").
+  // A field described by hand.
   TypeBuilder& field(FieldInfo f) {
     info_.fields.push_back(std::move(f));
     return *this;
   }
 
+  // Any plain value, named enumeration, Ref<T>, described record, or
+  // std::vector of those.
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    const std::string fieldName = f.name;
-    if constexpr (detail::IsComponentRef<M>::value) {
-      using Target = typename detail::IsComponentRef<M>::Target;
-      f.kind = ValueKind::Component;
-      f.get = [member](const Component& c) -> Value { return ComponentRef(static_cast<const T&>(c).*member); };
-      f.set = [member, fieldName](Component& c, const Value& v) {
-        const auto* ref = std::get_if<ComponentRef>(&v);
-        if (!ref) detail::throwWrongKind(fieldName, v);
-        Component* target = ref->get();
-        Target* typed = dynamic_cast<Target*>(target);
-        if (target && !typed) detail::throwWrongKind(fieldName, v);
-        static_cast<T&>(c).*member = Ref<Target>(typed);
-      };
-    } else if constexpr (NamedEnum<M>) {
-      f.kind = ValueKind::Enum;
-      f.enumeration = &enumInfo<M>();
-      f.get = [member](const Component& c) -> Value {
-        return static_cast<int32_t>(static_cast<const T&>(c).*member);
-      };
-      f.set = [member, fieldName](Component& c, const Value& v) {
-        const auto* i = std::get_if<int32_t>(&v);
-        if (!i || enumInfo<M>().nameOf(*i).empty()) detail::throwWrongKind(fieldName, v);
-        static_cast<T&>(c).*member = static_cast<M>(*i);
-      };
-    } else {
-      static_assert(detail::valueKindOf<M>() != ValueKind::None, "unsupported field type");
-      f.kind = detail::valueKindOf<M>();
-      f.get = [member](const Component& c) -> Value { return static_cast<const T&>(c).*member; };
-      f.set = [member, fieldName](Component& c, const Value& v) {
-        const auto* m = std::get_if<M>(&v);
-        if (!m) detail::throwWrongKind(fieldName, v);
-        static_cast<T&>(c).*member = *m;
-      };
-    }
-    info_.fields.push_back(std::move(f));
+    info_.fields.push_back(detail::componentField<T>(detail::memberField<T, M>(std::move(name), member)));
+    return *this;
+  }
+
+  // A member of a nested settings record, under a dotted name
+  // ("m_ButtonData.m_OnClick"), for records that do not describe themselves.
+  template <class R, class M>
+  TypeBuilder& field(std::string name, R T::*record, M R::*member) {
+    info_.fields.push_back(
+        detail::componentField<T>(detail::nestedField(detail::memberField<R, M>(std::move(name), member), record)));
     return *this;
   }
 
@@ -320,6 +590,10 @@ const TypeInfo& buildTypeInfo(std::string_view name, const TypeInfo* base) {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
     }
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      // Generic so that SceneObject, declared after this header, is complete where it is called.
+      i.create = [](auto& object) -> Component& { return object.template addComponent<T>(); };
+    }
     TypeBuilder<T> builder(i);
     if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) T::describe(builder);
     return i;
@@ -328,6 +602,13 @@ const TypeInfo& buildTypeInfo(std::string_view name, const TypeInfo* base) {
   (void)registered;
   return info;
 }
+
+// Registers T before main in every program that links a file using T's
+// class, so a scene file can name a type the code has not touched yet.
+template <class T>
+struct AutoRegister {
+  static inline const bool done = (T::staticType(), true);
+};
 }  // namespace detail
 
 // Opens every component class: gives it its registry entry. BASE is the
@@ -338,7 +619,10 @@ const TypeInfo& buildTypeInfo(std::string_view name, const TypeInfo* base) {
   static const ::host::TypeInfo& staticType() {                                                          \
     return ::host::detail::buildTypeInfo<T>(#T, &Base::staticType());                                    \
   }                                                                                                      \
-  const ::host::TypeInfo& type() const override { return staticType(); }                                 \
+  const ::host::TypeInfo& type() const override {                                                        \
+    (void)::host::detail::AutoRegister<T>::done;                                                         \
+    return staticType();                                                                                 \
+  }                                                                                                      \
                                                                                                          \
  private:
 

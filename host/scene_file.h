@@ -1,0 +1,115 @@
+#pragma once
+// Scenes as content files: JSON that people write and review by hand,
+// loaded into a World by name, alone or added to what is there.
+//
+// Sections:
+//   Errors        where a problem is: file, line, JSON path, and what is wrong
+//   Loading       loadScene, loadSceneAdditive, loadSceneText, unloading one
+//   The check     every message list names a target and an operation it has
+//
+// A file (content/scenes/<name>.json; comments with // and /* */ allowed):
+//
+//   { "objects": [
+//       { "name": "Game", "layer": 5, "position": [0, 0, 0],
+//         "components": [ { "type": "Game", "fields": { "m_FrameTime": 0.02 } } ],
+//         "children": [ { "name": "Child", "active": false } ] },
+//       { "name": "BallTemplate", "template": true, "components": [ ... ] } ] }
+//
+// Objects: "name" (required; no "/" or "#"), "active", "layer" (0-31),
+// "position", "rotation" (Euler degrees), "scale", "components", "children";
+// top-level only: "template", "parent" (an object path: the object goes under
+// it), "keepAcrossLoads". A component: "type" (a registered type), "enabled",
+// "fields" (by registered name). docs/architecture.md, "Scene files", gives
+// the value of every field kind.
+//
+// References are paths: "Root/Child" names an object, "Root/Child#CSprite"
+// its first CSprite (or a type derived from it), "Root/Child#CSprite:1" the
+// second. A path is looked up among the file's own objects first (as written
+// in the file, templates included), then among the objects already in the
+// world that stay (in a single load: those kept across loads). References
+// resolve after every object exists, so a reference may point forwards.
+//
+// A file is untrusted content: it reaches only registered types, fields and,
+// through message lists at run time, registered operations.
+//
+// Loading is all or nothing: the objects are built inactive, out of sight,
+// and only a file without errors takes the stage (a single load then unloads
+// the old scene first). Objects then activate in file order.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ref.h"
+
+namespace host {
+
+class World;
+class SceneObject;
+
+// ---- Errors -----------------------------------------------------------------
+
+struct SceneError {
+  std::string file;     // "scenes/main.json", or the source given
+  int line = 0;         // 1-based; 0 when unknown
+  std::string pointer;  // JSON pointer of the value ("/objects/0/components/1/fields/m_Speed"); may be empty
+  std::string message;
+  // "scenes/main.json:12: /objects/0/...: message"
+  std::string text() const;
+};
+
+// ---- Loading ------------------------------------------------------------------
+
+struct LoadedScene {
+  std::string source;
+  std::vector<ObjectRef> roots;      // the file's top-level objects that are not templates, in file order
+  std::vector<ObjectRef> templates;  // top-level templates, in file order
+  ObjectRef templateHolder;          // the inactive root the templates live under; none without templates
+  std::vector<SceneError> errors;    // empty when the load succeeded
+
+  bool ok() const { return errors.empty(); }
+  // A top-level template by name; nullptr when there is none.
+  SceneObject* findTemplate(std::string_view name) const;
+};
+
+enum class SceneLoadMode { Single, Additive };
+
+// Reads "scenes/<name>.json" from the content folder. Single: replaces every
+// object not kept across loads (only once the new file has loaded without
+// error); Additive: joins the objects already there.
+LoadedScene loadScene(World& world, std::string_view name, SceneLoadMode mode = SceneLoadMode::Single);
+LoadedScene loadSceneAdditive(World& world, std::string_view name);
+// The same from text; `source` names it in errors.
+LoadedScene loadSceneText(World& world, std::string_view text, std::string_view source,
+                          SceneLoadMode mode = SceneLoadMode::Additive);
+
+// Destroys what one load made (deferred, like every destruction), leaving
+// other scenes alone. World::unloadScene() removes every scene at once.
+void unloadLoadedScene(World& world, const LoadedScene& scene);
+
+// ---- The check -------------------------------------------------------------------
+
+// Every message record in the components of these objects and their
+// descendants, however deep in records and lists: it names a target, its
+// operation is registered by a component of the target's object, a text
+// argument goes to an operation that takes text or nothing, and a field it
+// writes exists on the target. One SceneError per miss, naming its path
+// ("Buttons/Roll#CSprite.m_ButtonData.m_OnClick[0]").
+std::vector<SceneError> checkWiring(const std::vector<SceneObject*>& roots, std::string_view source = {});
+
+// Loads a scene file without letting it take the stage (no component runs
+// anything but its constructor), checks its wiring, and removes it again.
+// Returns load errors and misses alike.
+std::vector<SceneError> checkSceneText(World& world, std::string_view text, std::string_view source);
+
+// The scenes of the content folder (content/scenes/*.json), by name, sorted.
+std::vector<std::string> sceneNames();
+
+struct SceneCheckReport {
+  size_t scenes = 0;
+  std::vector<SceneError> problems;
+};
+// Checks every scene of the content folder, each in a fresh World.
+SceneCheckReport checkAllScenes();
+
+}  // namespace host
