@@ -1,5 +1,7 @@
 #include "host/keyboard.h"
 
+#include "host/input.h"
+
 namespace host {
 
 Keyboard& Keyboard::shared() {
@@ -9,16 +11,19 @@ Keyboard& Keyboard::shared() {
 
 std::shared_ptr<KeyboardSession> Keyboard::open(std::string text) {
   close(KeyboardStatus::Canceled);
+  reportedSinceFeed_ = false;  // reports before this keyboard were for another one
   current_ = std::make_shared<KeyboardSession>();
   current_->text_ = std::move(text);
   return current_;
 }
 
 void Keyboard::type(std::string_view utf8) {
+  noteReport();
   if (current_) current_->text_.append(utf8);
 }
 
 void Keyboard::backspace() {
+  noteReport();
   if (!current_ || current_->text_.empty()) return;
   std::string& t = current_->text_;
   // Continuation bytes are 10xxxxxx: step back over them to the lead byte.
@@ -27,9 +32,32 @@ void Keyboard::backspace() {
   t.erase(end);
 }
 
-void Keyboard::submit() { close(KeyboardStatus::Done); }
-void Keyboard::cancel() { close(KeyboardStatus::Canceled); }
-void Keyboard::loseFocus() { close(KeyboardStatus::LostFocus); }
+void Keyboard::submit() {
+  noteReport();
+  close(KeyboardStatus::Done);
+}
+void Keyboard::cancel() {
+  noteReport();
+  close(KeyboardStatus::Canceled);
+}
+void Keyboard::loseFocus() {
+  noteReport();
+  close(KeyboardStatus::LostFocus);
+}
+
+void Keyboard::feed(const Input& input) {
+  if (reportedSinceFeed_) {
+    reportedSinceFeed_ = false;
+    return;
+  }
+  if (!current_) return;
+  // The calls below are reports too; they must not make the next frame skip.
+  if (!input.typedText().empty()) type(input.typedText());
+  if (input.keyDown(Key::Backspace)) backspace();
+  if (input.keyDown(Key::Return)) submit();
+  else if (input.keyDown(Key::Back)) cancel();
+  reportedSinceFeed_ = false;
+}
 
 void Keyboard::close(KeyboardStatus status) {
   if (!current_) return;

@@ -8,6 +8,10 @@
 // typed text, Backspace, Return (done) and Escape (cancel) here. Tests and
 // scripted runs drive it through the same calls.
 //
+// Without a window nothing reports here, so whoever holds the open keyboard
+// feeds it once a frame from the frame's Input (feed): that is how a headless
+// scripted run ("type TEXT", "key return") types into an edit box.
+//
 //   KeyboardStatus   visible, done, cancelled, or focus lost
 //   KeyboardSession  one opened keyboard: its text and status (the handle an
 //                    edit box keeps)
@@ -19,6 +23,8 @@
 #include <string_view>
 
 namespace host {
+
+class Input;
 
 enum class KeyboardStatus { Visible, Done, Canceled, LostFocus };
 
@@ -55,9 +61,20 @@ class Keyboard {
   // Closes an open keyboard as cancelled (a test's clean start).
   void reset() { cancel(); }
 
+  // ---- runs without a window ----
+  // Takes one frame's typed text and keys from its Input: the text is typed,
+  // Backspace deletes, then Return submits or Back (Escape) cancels. Called
+  // once a frame by whoever holds the open keyboard; does nothing while none
+  // is open. A window reports to the keyboard itself and also puts its text
+  // into the Input, so a frame in which the platform has reported anything
+  // since the last feed is skipped: nothing is ever typed twice.
+  void feed(const Input& input);
+
  private:
   void close(KeyboardStatus status);
+  void noteReport() { reportedSinceFeed_ = true; }
   std::shared_ptr<KeyboardSession> current_;
+  bool reportedSinceFeed_ = false;
 };
 
 }  // namespace host
