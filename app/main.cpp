@@ -56,6 +56,9 @@ Options:
                      user's data folder (also: RANDOMISER_DATA_DIR)
   --content-dir PATH read the app's content from PATH (also:
                      RANDOMISER_CONTENT_DIR)
+  --scene NAME       show the content scene NAME (content/scenes/NAME.json,
+                     loaded beside the start scene) instead of the test screen
+  --gallery          the widget gallery: --scene gallery
   --check-scenes     load every scene of the content folder (each alone,
                      without running it), report each message list that names
                      a missing target or operation, and exit: 0 when clean
@@ -69,6 +72,7 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
   std::optional<std::string> contentDir;
+  std::optional<std::string> scene;
   std::optional<long long> speak;
   int width = 1080;
   int height = 1920;
@@ -138,6 +142,10 @@ Options parse(int argc, char** argv) {
       o.seed = *n;
     } else if (a == "--data-dir") {
       o.dataDir = value(i);
+    } else if (a == "--scene") {
+      o.scene = value(i);
+    } else if (a == "--gallery") {
+      o.scene = "gallery";
     } else if (a == "--check-scenes") {
       o.checkScenes = true;
     } else {
@@ -212,7 +220,17 @@ int main(int argc, char** argv) {
     renderer.setOverlayPainter(COverlayText::Painter("Roboto_32_Regular"));
 
     const app::StartScene scene = app::buildStartScene(world);
-    app::buildTestScreen(world);
+    if (options.scene) {
+      // A bad scene file fails the run with the file, line and field it names.
+      const host::LoadedScene loaded = host::loadSceneAdditive(world, *options.scene);
+      if (!loaded.ok()) {
+        std::string all;
+        for (const host::SceneError& e : loaded.errors) all += "\n  " + e.text();
+        throw std::runtime_error("cannot load the scene " + *options.scene + ":" + all);
+      }
+    } else {
+      app::buildTestScreen(world);
+    }
 
     if (options.script) {
       host::ScriptRunner::Hooks hooks;
