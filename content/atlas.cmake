@@ -44,8 +44,9 @@ function(randomiser_atlas name)
   add_dependencies(randomiser_content randomiser_atlas_${name})
 endfunction()
 
-# The interface: nine-slice frames, icons, widgets and the background.
-randomiser_atlas(ui FOLDERS frames icons widgets background)
+# The interface: nine-slice frames, icons, widgets, the background and the
+# dice faces (the dice tool draws them with its header and buttons).
+randomiser_atlas(ui FOLDERS frames icons widgets background dice)
 # Balls, their shine and their numbers share a sheet, so a screen of balls
 # draws from one texture.
 randomiser_atlas(balls FOLDERS balls GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp)
