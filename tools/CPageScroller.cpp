@@ -1,0 +1,82 @@
+#include "tools/CPageScroller.h"
+
+#include <algorithm>
+
+#include "core/Game.h"
+#include "host/math.h"
+
+void CPageScroller::describe(host::TypeBuilder<CPageScroller>& t) {
+  t.field("m_PageOffset", &CPageScroller::m_PageOffset)
+      .field("m_PageParent", &CPageScroller::m_PageParent)
+      .field("m_Dot", &CPageScroller::m_Dot)
+      .field("m_Swiper", &CPageScroller::m_Swiper)
+      .field("m_Pages", &CPageScroller::m_Pages)
+      .field("m_Dots", &CPageScroller::m_Dots)
+      .field("Initialised", &CPageScroller::m_Initialised)
+      .field("CanWeSetOffset", &CPageScroller::m_CanWeSetOffset)
+      .op("ModifyPageDot", &CPageScroller::ModifyPageDot);
+}
+
+void CPageScroller::onEnable() {
+  if (!m_Initialised) {
+    for (size_t i = 0; i < m_Pages.size(); ++i) {
+      host::SceneObject* page = m_Pages[i].get();
+      if (!page) continue;
+      const host::Vec3 p = page->position();
+      page->setPosition({m_PageOffset.x * static_cast<float>(i), p.y + m_PageOffset.y, p.z});
+    }
+    startRoutine(Initialise());
+  }
+  if (CSwiper* swiper = m_Swiper.get()) swiper->Reset();
+}
+
+host::Routine CPageScroller::Initialise() {
+  while (!Game::Instance()) co_await host::nextFrame();
+  m_PageOffset.x += static_cast<float>(Game::Instance()->m_UIData.m_DesignedScreenWidth) * 0.5f;
+  for (size_t i = 0; i < m_Pages.size(); ++i) {
+    host::SceneObject* page = m_Pages[i].get();
+    if (!page) continue;
+    const host::Vec3 p = page->localPosition();
+    page->setLocalPosition({m_PageOffset.x * static_cast<float>(i), p.y, p.z});
+  }
+  if (CSwiper* swiper = m_Swiper.get()) {
+    const float last = static_cast<float>(std::max<size_t>(m_Pages.size(), 1) - 1);
+    swiper->m_MinPosition = host::Vec3(-m_PageOffset.x * last, 0.0f, 0.0f);
+    swiper->m_Snap.m_Value = -m_PageOffset.x;
+  }
+  m_Initialised = true;
+  m_CanWeSetOffset = true;
+}
+
+void CPageScroller::onFixedStep() { ModifyPageDot(); }
+
+void CPageScroller::ModifyPageDot() {
+  if (m_Dots.empty()) return;
+  const host::SceneObject* parent = m_PageParent.get();
+  host::SceneObject* dot = m_Dot.get();
+  if (!parent || !dot) return;
+  const host::Vec3 origin = parent->position();
+  size_t nearest = 0;
+  float best = kNearestBound;
+  for (int32_t i = 0; i < kMaxPages; ++i) {
+    const host::Vec3 p{origin.x + m_PageOffset.x * static_cast<float>(i), origin.y, origin.z};
+    const float distance = glm::length(p);
+    if (distance < best) {
+      best = distance;
+      nearest = static_cast<size_t>(i);
+    }
+  }
+  // More pages than dots: the pages beyond share the last dot.
+  nearest = std::min(nearest, m_Dots.size() - 1);
+  const host::SceneObject* target = m_Dots[nearest].get();
+  if (!target) return;
+  const host::Vec3 d = dot->position();
+  dot->setPosition({target->position().x, d.y, d.z});
+}
+
+void CPageScroller::ApplyStartPage(int32_t _selectedAppId) {
+  if (!m_CanWeSetOffset) return;
+  if (CSwiper* swiper = m_Swiper.get())
+    swiper->SetOffsetPosition(host::Vec3(static_cast<float>(_selectedAppId) * kStartPageStep, 0.0f, 0.0f));
+  m_CanWeSetOffset = false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The title's page strip: lays the pages of tool icons out a page apart once
+// the screen size is known, sets the swiper to run from the first page to
+// the last and snap per page, and keeps the current-page dot under the page
+// nearest the middle of the screen.
+//
+// The jump to the page of the tool used last needs the title's choice:
+// ApplyStartPage does it, once, for whoever knows the tool id.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CSingleton.h"
+#include "host/math.h"
+#include "host/ref.h"
+#include "host/registry.h"
+#include "host/routine.h"
+#include "host/scene.h"
+#include "widgets/CSwiper.h"
+
+class CPageScroller : public CSingleton<CPageScroller> {
+  HOST_COMPONENT(CPageScroller, CSingleton<CPageScroller>)
+
+ public:
+  static void describe(host::TypeBuilder<CPageScroller>& t);
+
+  // The fixed world step per tool id of the title's start page, tied to the
+  // authored layout (a page of 780 plus half the designed width, one tool a page).
+  static constexpr float kStartPageStep = -1289.0f;
+  // ModifyPageDot looks at this many pages at most, and never at one this far
+  // from the middle or further.
+  static constexpr int32_t kMaxPages = 50;
+  static constexpr float kNearestBound = 9999.0f;
+
+  // ---- settings (run-time state marked) ----
+  host::Vec3 m_PageOffset{780.0f, 0.0f, 0.0f};
+  host::ObjectRef m_PageParent;
+  host::ObjectRef m_Dot;
+  host::Ref<CSwiper> m_Swiper;
+  std::vector<host::ObjectRef> m_Pages;
+  std::vector<host::ObjectRef> m_Dots;
+  bool m_Initialised = false;     // run-time
+  bool m_CanWeSetOffset = false;  // run-time
+
+  bool Initialised() const { return m_Initialised; }
+  void Initialised(bool _value) { m_Initialised = _value; }
+  bool CanWeSetOffset() const { return m_CanWeSetOffset; }
+  void CanWeSetOffset(bool _value) { m_CanWeSetOffset = _value; }
+
+  // ---- operations ----
+  void ModifyPageDot();
+  // Opens the strip on the page of the tool, the first time after the
+  // layout only; later calls do nothing.
+  void ApplyStartPage(int32_t _selectedAppId);
+
+  // ---- lifecycle ----
+  void onEnable() override;
+  void onFixedStep() override;
+
+ private:
+  host::Routine Initialise();
+};
