@@ -29,6 +29,7 @@
 #include "host/scene_file.h"
 #include "host/text.h"
 #include "host/version.h"
+#include "widgets/CGenericClickList.h"
 
 namespace {
 
@@ -228,6 +229,13 @@ int main(int argc, char** argv) {
         for (const host::SceneError& e : loaded.errors) all += "\n  " + e.text();
         throw std::runtime_error("cannot load the scene " + *options.scene + ":" + all);
       }
+      // Game is built in code, out of a file's reach: a content scene names
+      // its click receivers in a CGenericClickList at its top level, and
+      // each such list joins Game's receivers here.
+      if (Game* game = world.findFirst<Game>())
+        for (const host::ObjectRef& root : loaded.roots)
+          if (host::SceneObject* object = root.get(); object && object->getComponent<CGenericClickList>())
+            game->m_ProcessGenericClicks.push_back(object);
     } else {
       app::buildTestScreen(world);
     }

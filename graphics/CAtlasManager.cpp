@@ -46,6 +46,7 @@ auto Parsed(F&& _parse, const std::string& _source, const std::string& _element,
 
 void CAtlasManager::describe(host::TypeBuilder<CAtlasManager>& t) {
   t.field("m_AssetBundleManager", &CAtlasManager::m_AssetBundleManager)
+      .field("m_AtlasData", &CAtlasManager::m_AtlasData)
       .field("m_DeleteQuadBatchObjects", &CAtlasManager::m_DeleteQuadBatchObjects)
       .field("m_LoadingFromBundle", &CAtlasManager::m_LoadingFromBundle)
       .op("LoadAtlasData", &CAtlasManager::LoadAtlasData)

@@ -61,6 +61,10 @@ class CAtlasManager : public host::Component {
     int32_t m_TotalSheets = 0;
     int32_t m_TotalImages = 0;
     std::string m_BaseFolder;
+    // The authored part, so a scene file can list a screen's atlases.
+    static void describe(host::RecordBuilder<AtlasData>& r) {
+      r.name("AtlasData").field("m_Name", &AtlasData::m_Name).field("m_AtlasData", &AtlasData::m_AtlasData);
+    }
   };
 
   struct DocumentData {

@@ -49,6 +49,7 @@ void ReportLoadError(const CFontManager* _manager, const std::string& _text) {
 
 void CFontManager::describe(host::TypeBuilder<CFontManager>& t) {
   t.field("m_ScanViaInspector", &CFontManager::m_ScanViaInspector)
+      .field("m_InitialFontList", &CFontManager::m_InitialFontList)
       .op("LoadLibrary", &CFontManager::LoadLibrary)
       .op("ScanAndBuild", &CFontManager::ScanAndBuild)
       .op("RefreshSceneObjects", &CFontManager::RefreshSceneObjects)

@@ -37,6 +37,13 @@ class CFontManager : public CSingleton<CFontManager>, public ILocalizationListen
     std::string m_AssetName;  // the sheet's texture name under textures/fonts/
     std::shared_ptr<host::Material> m_Material;
     std::shared_ptr<CBaseFontLibraryData> m_BaseFontData;
+    // The authored part, so a scene file can list a screen's fonts.
+    static void describe(host::RecordBuilder<CFontData>& r) {
+      r.name("CFontData")
+          .field("m_Name", &CFontData::m_Name)
+          .field("m_FontXmlFile", &CFontData::m_FontXmlFile)
+          .field("m_AssetName", &CFontData::m_AssetName);
+    }
   };
 
   host::ComponentRef m_AssetBundleManager;  // not read

@@ -52,6 +52,20 @@ void CSprite::describe(host::TypeBuilder<CSprite>& t) {
   graphics_fields::nested(t, "m_ButtonData.m_MaxClickTime", &S::m_ButtonData, &CQuadButton::m_MaxClickTime);
   graphics_fields::nested(t, "m_ButtonData.m_DisableClickTimer", &S::m_ButtonData, &CQuadButton::m_DisableClickTimer);
   graphics_fields::nested(t, "m_ButtonData.m_ClickEnabled", &S::m_ButtonData, &CQuadButton::m_ClickEnabled);
+  // A button authored in a scene file needs its click list and its sound.
+  t.field("m_ButtonData.m_OnClick", &S::m_ButtonData, &CQuadButton::m_OnClick);
+  host::FieldInfo audio;
+  audio.name = "m_ButtonData.m_AudioSettings.m_Audio";
+  audio.kind = host::detail::valueKindOf<std::string>();
+  audio.get = [](const host::Component& c) -> host::Value {
+    return static_cast<const S&>(c).m_ButtonData.m_AudioSettings.m_Audio;
+  };
+  audio.set = [](host::Component& c, const host::Value& v) {
+    const auto* text = std::get_if<std::string>(&v);
+    if (!text) host::detail::throwWrongKind("m_ButtonData.m_AudioSettings.m_Audio", v);
+    static_cast<S&>(c).m_ButtonData.m_AudioSettings.m_Audio = *text;
+  };
+  t.field(std::move(audio));
 }
 
 // ---- lifecycle ----------------------------------------------------------------

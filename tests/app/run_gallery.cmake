@@ -1,0 +1,72 @@
+# Runs the widget gallery headless on a script whose ${DUMP} is a dump file and
+# ${SHOT} a screenshot in WORK, then checks that the dump shows every widget
+# the script worked in its changed state.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(DUMP ${WORK}/scene.json)
+set(SHOT ${WORK}/after.png)
+file(READ ${SCRIPT} text)
+string(REPLACE "\${DUMP}" "${DUMP}" text "${text}")
+string(REPLACE "\${SHOT}" "${SHOT}" text "${text}")
+file(WRITE ${WORK}/run.script "${text}")
+execute_process(COMMAND ${APP} --headless --gallery --seed 7 --script ${WORK}/run.script --data-dir ${WORK}/data
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the app failed (${rc}):\n${out}\n${err}")
+endif()
+if(err MATCHES "\\[error\\]")
+  message(FATAL_ERROR "the run logged errors:\n${err}")
+endif()
+if(NOT EXISTS ${SHOT})
+  message(FATAL_ERROR "the run saved no screenshot")
+endif()
+file(READ ${DUMP} dump)
+
+# The dump lists only objects active in the hierarchy: a shown tick or toggle
+# side is there, a hidden one is not.
+foreach(expected
+    "\"text\": \"Widget gallery\""
+    "\"path\": \"Options/Sound/Tick\""            # the tapped check box is checked
+    "\"path\": \"Options/Vibration/Tick\""        # ... the other one left as it was
+    "\"path\": \"Options/Difficulty/Hard/Tick\""  # the tapped radio button is selected
+    "\"path\": \"Controls/DarkMode/On\""          # the toggle slid on
+    "\"text\": \"On\""                            # ... and told its state label
+    "\"text\": \"85\""                            # the slider's value after the drag
+    "\"text\": \"Hello\""                         # the typed name
+    "\"image\": \"widgets/toggle_on.png\"")
+  string(FIND "${dump}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the dump lacks ${expected}:\n${dump}")
+  endif()
+endforeach()
+foreach(unexpected
+    "\"path\": \"Options/Difficulty/Normal/Tick\""  # a radio group keeps one selected
+    "\"path\": \"Controls/DarkMode/Off\""
+    "\"text\": \"Player\""
+    "\"text\": \"50\"")
+  string(FIND "${dump}" "${unexpected}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the dump still shows ${unexpected}:\n${dump}")
+  endif()
+endforeach()
+
+# Positions: the page strip snapped to the second page (x -1080), and the
+# slider's knob moved right of the track's centre.
+string(JSON count LENGTH "${dump}" objects)
+math(EXPR last "${count} - 1")
+set(strip "")
+set(knob "")
+foreach(i RANGE ${last})
+  string(JSON path GET "${dump}" objects ${i} path)
+  if(path STREQUAL "PageStrip")
+    string(JSON strip GET "${dump}" objects ${i} position 0)
+  elseif(path STREQUAL "VolumeKnob")
+    string(JSON knob GET "${dump}" objects ${i} position 0)
+  endif()
+endforeach()
+if(strip STREQUAL "" OR NOT strip EQUAL -1080)
+  message(FATAL_ERROR "the page strip is at x ${strip}, not on the second page (-1080)")
+endif()
+if(knob STREQUAL "" OR NOT knob GREATER 100)
+  message(FATAL_ERROR "the slider's knob is at x ${knob}, not where the drag left it")
+endif()
