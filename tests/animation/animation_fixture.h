@@ -21,6 +21,7 @@
 #include "host/prefs.h"
 #include "host/scene.h"
 #include "host/temp_dir.h"
+#include "graphics/graphics_fixture.h"
 
 // What message lists call in these tests: each call's operation and its text.
 struct Recorder : host::Component {
@@ -56,31 +57,12 @@ inline int CountLines(const host::ScopedLogCapture& _log, const std::string& _fr
   return n;
 }
 
-class AnimationTest : public ::testing::Test {
+// The graphics tests' world (Game, camera, controller, scripted input, a
+// private data folder), plus the recorder.
+class AnimationTest : public GraphicsTest {
  protected:
-  AnimationTest() {
-    host::setDataDirOverride(dataDir.path());
-    host::Preferences::resetShared();
-  }
-  ~AnimationTest() override {
-    host::Preferences::resetShared();
-    host::setDataDirOverride(std::nullopt);
-  }
-
   void SetUp() override {
-    input = std::make_shared<host::ScriptedInput>();
-    world.addInputSource(input);
-    controller = &world.createObject("Controller").addComponent<CGame_Controller>();
-    host::SceneObject& cameraObject = world.createObject("UICamera");
-    camera = &cameraObject.addComponent<host::Camera>();
-    game = &world.createObject("Game").addComponent<Game>();
-    game->m_2DCameraArray.push_back(camera);
-    game->m_UIData.m_DesignedScreenWidth = 1080;
-    game->m_UIData.m_DesignedScreenHeight = 1920;
-    game->m_UIData.m_AspectModifier = host::Curve::constant(1.0f);
-    game->m_LogSettings.m_LogTypes = 0xFFFFu;
-    game->m_Controller = controller;
-    world.runFrame(0.0f);
+    GraphicsTest::SetUp();
     recorder = &world.createObject("Recorder").addComponent<Recorder>();
   }
 
@@ -100,11 +82,5 @@ class AnimationTest : public ::testing::Test {
     for (int i = 0; i < _n; ++i) world.runFrame(0.02f);
   }
 
-  host::test::TempDir dataDir;
-  host::World world;
-  std::shared_ptr<host::ScriptedInput> input;
-  CGame_Controller* controller = nullptr;
-  host::Camera* camera = nullptr;
-  Game* game = nullptr;
   Recorder* recorder = nullptr;
 };
