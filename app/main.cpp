@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/start_scene.h"
-#include "app/test_screen.h"
 #include "core/Game.h"
 #include "audio/CAudioLibrary.h"
 #include "audio/CNumberValue.h"
@@ -29,7 +28,6 @@
 #include "host/scene_file.h"
 #include "host/text.h"
 #include "host/version.h"
-#include "widgets/CGenericClickList.h"
 
 namespace {
 
@@ -58,7 +56,7 @@ Options:
   --content-dir PATH read the app's content from PATH (also:
                      RANDOMISER_CONTENT_DIR)
   --scene NAME       show the content scene NAME (content/scenes/NAME.json,
-                     loaded beside the start scene) instead of the test screen
+                     loaded beside the start scene) instead of the main one
   --gallery          the widget gallery: --scene gallery
   --check-scenes     load every scene of the content folder (each alone,
                      without running it), report each message list that names
@@ -221,24 +219,8 @@ int main(int argc, char** argv) {
     renderer.setOverlayPainter(COverlayText::Painter("Roboto_32_Regular"));
 
     const app::StartScene scene = app::buildStartScene(world);
-    if (options.scene) {
-      // A bad scene file fails the run with the file, line and field it names.
-      const host::LoadedScene loaded = host::loadSceneAdditive(world, *options.scene);
-      if (!loaded.ok()) {
-        std::string all;
-        for (const host::SceneError& e : loaded.errors) all += "\n  " + e.text();
-        throw std::runtime_error("cannot load the scene " + *options.scene + ":" + all);
-      }
-      // Game is built in code, out of a file's reach: a content scene names
-      // its click receivers in a CGenericClickList at its top level, and
-      // each such list joins Game's receivers here.
-      if (Game* game = world.findFirst<Game>())
-        for (const host::ObjectRef& root : loaded.roots)
-          if (host::SceneObject* object = root.get(); object && object->getComponent<CGenericClickList>())
-            game->m_ProcessGenericClicks.push_back(object);
-    } else {
-      app::buildTestScreen(world);
-    }
+    // A bad scene file fails the run with the file, line and field it names.
+    app::loadScreenScene(world, options.scene.value_or("main"));
 
     if (options.script) {
       host::ScriptRunner::Hooks hooks;

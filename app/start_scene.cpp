@@ -1,61 +1,57 @@
 #include "app/start_scene.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "audio/CAudioLibrary.h"
+#include "audio/CNumberValue.h"
 #include "core/CGame_Controller.h"
 #include "core/CPoolManager.h"
 #include "core/Game.h"
-#include "audio/CAudioLibrary.h"
-#include "audio/CNumberValue.h"
 #include "data/CLocalization.h"
 #include "data/CMetaData.h"
-#include "host/camera.h"
+#include "host/scene_file.h"
+#include "widgets/CGenericClickList.h"
 
 namespace app {
 
+namespace {
+
+host::LoadedScene loadOrThrow(host::World& world, std::string_view name, host::SceneLoadMode mode) {
+  host::LoadedScene loaded = host::loadScene(world, name, mode);
+  if (!loaded.ok()) {
+    std::string all;
+    for (const host::SceneError& e : loaded.errors) all += "\n  " + e.text();
+    throw std::runtime_error("cannot load the scene " + std::string(name) + ":" + all);
+  }
+  return loaded;
+}
+
+}  // namespace
+
 StartScene buildStartScene(host::World& world) {
+  loadOrThrow(world, "start", host::SceneLoadMode::Single);
   StartScene s;
-  host::SceneObject& cameraObject = world.createObject("UICamera");
-  cameraObject.setLocalPosition({0.0f, 0.0f, -100.0f});
-  host::Camera& camera = cameraObject.addComponent<host::Camera>();
-  camera.background = {0.16f, 0.13f, 0.42f, 1.0f};
-  s.camera = &cameraObject;
-
-  host::SceneObject& controllerObject = world.createObject("Controller");
-  s.controller = &controllerObject.addComponent<CGame_Controller>();
-
-  host::SceneObject& gameObject = world.createObject("Game");
-  Game& game = gameObject.addComponent<Game>();
-  game.m_ProductSettings.m_ProductName = "Randomiser Toolbox";
-  game.m_2DCameraArray.push_back(&camera);
-  game.m_UIData.m_ScaleType = CUIData::_ScaleType::ScaleToFitWidth;
-  game.m_UIData.m_DesignedScreenWidth = 1080;
-  game.m_UIData.m_DesignedScreenHeight = 1920;
-  // One design pixel is one world unit at the designed width, at any width.
-  game.m_UIData.m_AspectModifier = host::Curve::constant(1.0f);
-  game.m_LogSettings.m_LogTypes = (1u << static_cast<int>(Logging::_LogType::Error)) |
-                                  (1u << static_cast<int>(Logging::_LogType::Warning));
-  game.m_LogSettings.m_OnScreen = false;
-  game.m_UIData.m_ShowFPS = false;  // a debugging aid, not for the user
-  s.game = &game;
-
-  host::SceneObject& poolObject = world.createObject("PoolManager");
-  s.pool = &poolObject.addComponent<CPoolManager>();
-
-  host::SceneObject& metaObject = world.createObject("MetaData");
-  CMetaData& meta = metaObject.addComponent<CMetaData>();
-  meta.m_Groups.push_back({"Player", {}});
-  s.metaData = &meta;
-
-  host::SceneObject& localizationObject = world.createObject("Localization");
-  s.localization = &localizationObject.addComponent<CLocalization>();
-
-  host::SceneObject& audioObject = world.createObject("AudioLibrary");
-  CAudioLibrary& audio = audioObject.addComponent<CAudioLibrary>();
-  audio.m_CatalogueFile = "audio/library.json";
-  s.audio = &audio;
-  CNumberValue& speech = audioObject.addComponent<CNumberValue>();
-  speech.m_AudioLibraryComp = &audio;
-  s.numberSpeech = &speech;
+  s.camera = world.find("UICamera");
+  s.controller = world.findFirst<CGame_Controller>();
+  s.game = world.findFirst<Game>();
+  s.pool = world.findFirst<CPoolManager>();
+  s.metaData = world.findFirst<CMetaData>();
+  s.localization = world.findFirst<CLocalization>();
+  s.audio = world.findFirst<CAudioLibrary>();
+  s.numberSpeech = world.findFirst<CNumberValue>();
+  if (!s.game || !s.controller || !s.camera)
+    throw std::runtime_error("the start scene lacks its camera, controller or Game");
   return s;
+}
+
+void loadScreenScene(host::World& world, std::string_view name) {
+  const host::LoadedScene loaded = loadOrThrow(world, name, host::SceneLoadMode::Additive);
+  Game* game = world.findFirst<Game>();
+  if (!game) return;
+  for (const host::ObjectRef& root : loaded.roots)
+    if (host::SceneObject* object = root.get(); object && object->getComponent<CGenericClickList>())
+      game->m_ProcessGenericClicks.push_back(object);
 }
 
 }  // namespace app

@@ -1,7 +1,12 @@
 #pragma once
-// The start scene, built in code until scenes become content files: the
+// The app's scenes: the start scene (content/scenes/start.json: the
 // interface camera, the touch controller, Game with the screen settings of
-// the portrait 1080 x 1920 design screen, and the object pool.
+// the portrait 1080 x 1920 design screen, the object pool, key store,
+// localisation, audio and the atlas and font managers), then the main scene
+// (the title, the common frame, settings and the tools) or another content
+// scene beside it.
+
+#include <string_view>
 
 #include "host/scene.h"
 
@@ -26,6 +31,14 @@ struct StartScene {
   host::Ref<CNumberValue> numberSpeech;
 };
 
+// Loads the start scene into an empty world. Throws std::runtime_error with
+// every error of the file (file, line, path, field) when it does not load.
 StartScene buildStartScene(host::World& world);
+
+// Loads a content scene beside the start scene, and puts each
+// CGenericClickList at its top level among Game's click receivers (a scene
+// names its own receivers that way, since Game lives in the start scene).
+// Throws like buildStartScene.
+void loadScreenScene(host::World& world, std::string_view name);
 
 }  // namespace app

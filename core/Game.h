@@ -87,7 +87,7 @@ class Game : public host::Component {
     int32_t m_EditorFontSize = 10;
     int32_t m_GenericFontSize = 16;
     int32_t m_VerticalPadding = 5;
-    uint32_t m_LogTypes = 0;  // bit n lets Logging::_LogType n through
+    uint64_t m_LogTypes = 0;  // bit n lets Logging::_LogType n through
   };
 
   struct CTextureSettings {

@@ -29,6 +29,9 @@ namespace host {
 
 namespace {
 
+// The inactive object a file is built under before it joins the world.
+constexpr const char* kStageName = "[Loading]";
+
 using Json = nlohmann::ordered_json;
 
 constexpr size_t kMaxDepth = 64;    // JSON nesting; a scene needs far less
@@ -507,7 +510,7 @@ class Loader {
   // Builds the file's objects under an inactive stage and resolves every
   // reference; false (with errors) when anything is wrong.
   bool build() {
-    stage_ = ObjectRef(&world_.createObject("[Loading]"));
+    stage_ = ObjectRef(&world_.createObject(kStageName));
     stage_->setActive(false);
     stage_->setHideFlags(HideAndDontSave);
     // A single load unloads the old scene before the new one takes the stage;
@@ -862,7 +865,14 @@ class Loader {
     const size_t slash = path.find('/');
     const std::string_view rootName = std::string_view(path).substr(0, slash);
     for (SceneObject* r : world_.rootObjects()) {
-      if (r == stage_.get() || r->name() != rootName) continue;
+      if (r == stage_.get()) continue;
+      if (r->name() == kStageName) {
+        // Another file still out of sight: the scene check builds the start
+        // scene so that the scenes loaded beside it can name its objects.
+        if (SceneObject* found = r->findChild(path)) return found;
+        continue;
+      }
+      if (r->name() != rootName) continue;
       if (mode_ == SceneLoadMode::Single && !r->keptAcrossLoads()) continue;  // goes with the old scene
       if (slash == std::string::npos) return r;
       if (SceneObject* found = r->findChild(std::string_view(path).substr(slash + 1))) return found;
@@ -1162,7 +1172,7 @@ std::vector<std::string> sceneNames() {
   return names;
 }
 
-SceneCheckReport checkAllScenes() {
+SceneCheckReport checkAllScenes(std::string_view baseScene) {
   SceneCheckReport report;
   for (const std::string& name : sceneNames()) {
     ++report.scenes;
@@ -1173,8 +1183,24 @@ SceneCheckReport checkAllScenes() {
       report.problems.push_back({resource, 0, "", error});
       continue;
     }
-    World world;  // each scene alone, as it would load first
+    // Each scene in a world of its own, as it would load: the base scene
+    // alone, any other beside it.
+    World world;
+    std::optional<ParsedFile> baseParsed;
+    std::optional<Loader> base;
+    if (name != baseScene) {
+      const std::string baseResource = sceneResource(baseScene);
+      if (const auto baseText = readResourceText(baseResource, &error)) {
+        std::vector<SceneError> ignored;  // the base scene's own check reports them
+        baseParsed = parseOrReport(*baseText, baseResource, ignored);
+        if (baseParsed) {
+          base.emplace(world, baseResource, *baseParsed, SceneLoadMode::Additive);
+          base->build();
+        }
+      }
+    }
     auto problems = checkSceneText(world, *text, resource);
+    if (base) base->discardStage();
     report.problems.insert(report.problems.end(), problems.begin(), problems.end());
   }
   return report;

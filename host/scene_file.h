@@ -110,6 +110,9 @@ struct SceneCheckReport {
   std::vector<SceneError> problems;
 };
 // Checks every scene of the content folder, each in a fresh World.
-SceneCheckReport checkAllScenes();
+// Each scene other than baseScene is checked beside it (built, out of
+// sight), since the app loads its screens beside the start scene and they
+// name its objects.
+SceneCheckReport checkAllScenes(std::string_view baseScene = "start");
 
 }  // namespace host

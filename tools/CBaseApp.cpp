@@ -12,6 +12,7 @@ void CBaseApp::describe(host::TypeBuilder<CBaseApp>& t) {
   t.field("m_AppName", &CBaseApp::m_AppName)
       .field("m_AppDescription", &CBaseApp::m_AppDescription)
       .field("m_SavedSettingVar", &CBaseApp::m_SavedSettingVar)
+      .field("m_CommonUIComp", &CBaseApp::m_CommonUIComp)
       .field("m_AppFadeComp", &CBaseApp::m_AppFadeComp)
       .field("m_OnShowMessages", &CBaseApp::m_OnShowMessages)
       .field("m_OnHideMessages", &CBaseApp::m_OnHideMessages)
@@ -24,6 +25,7 @@ void CBaseApp::describe(host::TypeBuilder<CBaseApp>& t) {
 void CBaseApp::onEnable() {
   m_State = _State::Load;
   OnAppShown();
+  UpdateUI();
   Util::ProcessMessages(m_OnShowMessages, static_cast<host::Component*>(nullptr));
 }
 
@@ -73,6 +75,13 @@ void CBaseApp::LoadSavedSettings() {
 void CBaseApp::CheckAndSaveSavedSettings() {
   if (m_State != _State::Loaded || m_SavedSettingVar.empty()) return;
   widgets::StoreText(m_SavedSettingVar, BuildSettingsText());
+}
+
+void CBaseApp::UpdateUI() {
+  CCommonUI* common = m_CommonUIComp.get();
+  if (!common) return;
+  if (CBaseBitmapFont* header = common->m_Header.get()) header->SetText(m_AppName);
+  if (CBaseBitmapFont* description = common->m_Description.get()) description->SetText(m_AppDescription);
 }
 
 void CBaseApp::FadeAppOff() {

@@ -3,7 +3,8 @@
 // tool only says how its settings read and write.
 //
 // Life cycle. A tool is shown by activating its object: it enters Load,
-// calls OnAppShown() and sends m_OnShowMessages. At its first fixed step in
+// calls OnAppShown(), shows its name in the common frame (UpdateUI) and
+// sends m_OnShowMessages. At its first fixed step in
 // Load it becomes CGameManager's current tool, loads its settings and enters
 // Loaded. Its settings are one comma-separated text under m_SavedSettingVar,
 // built by BuildSettingsText() from its controls and given back to them by
@@ -29,6 +30,7 @@
 #include "host/ref.h"
 #include "host/registry.h"
 #include "host/scene.h"
+#include "tools/CCommonUI.h"
 
 class CBaseApp : public host::Component {
   HOST_COMPONENT(CBaseApp, host::Component)
@@ -42,6 +44,7 @@ class CBaseApp : public host::Component {
   std::string m_AppName;
   std::string m_AppDescription;
   std::string m_SavedSettingVar;  // preference key of the tool's settings; empty: the tool keeps none
+  host::Ref<CCommonUI> m_CommonUIComp;
   host::Ref<CLegacyArrayFade> m_AppFadeComp;
   MessageList m_OnShowMessages;
   MessageList m_OnHideMessages;
@@ -50,6 +53,8 @@ class CBaseApp : public host::Component {
 
   // ---- operations ----
   virtual void FadeAppOff();
+  // The common header shows the tool's name and description.
+  void UpdateUI();
   // Stores the controls' settings, in Loaded only.
   virtual void CheckAndSaveSavedSettings();
   // Reads the stored settings into the controls, storing the controls'

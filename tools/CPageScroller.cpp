@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "host/math.h"
+#include "tools/CTitle.h"
 
 void CPageScroller::describe(host::TypeBuilder<CPageScroller>& t) {
   t.field("m_PageOffset", &CPageScroller::m_PageOffset)
@@ -12,6 +13,7 @@ void CPageScroller::describe(host::TypeBuilder<CPageScroller>& t) {
       .field("m_Swiper", &CPageScroller::m_Swiper)
       .field("m_Pages", &CPageScroller::m_Pages)
       .field("m_Dots", &CPageScroller::m_Dots)
+      .field("m_ToolsPerPage", &CPageScroller::m_ToolsPerPage)
       .field("Initialised", &CPageScroller::m_Initialised)
       .field("CanWeSetOffset", &CPageScroller::m_CanWeSetOffset)
       .op("ModifyPageDot", &CPageScroller::ModifyPageDot);
@@ -48,7 +50,11 @@ host::Routine CPageScroller::Initialise() {
   m_CanWeSetOffset = true;
 }
 
-void CPageScroller::onFixedStep() { ModifyPageDot(); }
+void CPageScroller::onFixedStep() {
+  ModifyPageDot();
+  if (m_CanWeSetOffset)
+    if (const CTitle* title = CTitle::Instance()) ApplyStartPage(title->m_SelectedAppId);
+}
 
 void CPageScroller::ModifyPageDot() {
   if (m_Dots.empty()) return;
@@ -74,9 +80,15 @@ void CPageScroller::ModifyPageDot() {
   dot->setPosition({target->position().x, d.y, d.z});
 }
 
+int32_t CPageScroller::PageOfTool(int32_t _selectedAppId) const {
+  const int32_t perPage = std::max<int32_t>(m_ToolsPerPage, 1);
+  const int32_t lastPage = std::max<int32_t>(static_cast<int32_t>(m_Pages.size()) - 1, 0);
+  return std::clamp(std::max<int32_t>(_selectedAppId, 0) / perPage, 0, lastPage);
+}
+
 void CPageScroller::ApplyStartPage(int32_t _selectedAppId) {
   if (!m_CanWeSetOffset) return;
   if (CSwiper* swiper = m_Swiper.get())
-    swiper->SetOffsetPosition(host::Vec3(static_cast<float>(_selectedAppId) * kStartPageStep, 0.0f, 0.0f));
+    swiper->SetOffsetPosition(host::Vec3(-m_PageOffset.x * static_cast<float>(PageOfTool(_selectedAppId)), 0.0f, 0.0f));
   m_CanWeSetOffset = false;
 }

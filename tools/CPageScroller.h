@@ -4,8 +4,11 @@
 // the last and snap per page, and keeps the current-page dot under the page
 // nearest the middle of the screen.
 //
-// The jump to the page of the tool used last needs the title's choice:
-// ApplyStartPage does it, once, for whoever knows the tool id.
+// At the first fixed step after the layout the strip jumps to the page of
+// the tool used last (the title's choice), once. A page holds
+// m_ToolsPerPage tools in id order, so tool id lies on page
+// id / m_ToolsPerPage, one page step (m_PageOffset.x after the layout) away
+// from the one before; an id past the last page opens the last page.
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +27,6 @@ class CPageScroller : public CSingleton<CPageScroller> {
  public:
   static void describe(host::TypeBuilder<CPageScroller>& t);
 
-  // The fixed world step per tool id of the title's start page, tied to the
-  // authored layout (a page of 780 plus half the designed width, one tool a page).
-  static constexpr float kStartPageStep = -1289.0f;
   // ModifyPageDot looks at this many pages at most, and never at one this far
   // from the middle or further.
   static constexpr int32_t kMaxPages = 50;
@@ -39,6 +39,7 @@ class CPageScroller : public CSingleton<CPageScroller> {
   host::Ref<CSwiper> m_Swiper;
   std::vector<host::ObjectRef> m_Pages;
   std::vector<host::ObjectRef> m_Dots;
+  int32_t m_ToolsPerPage = 1;     // tools on each page, in id order
   bool m_Initialised = false;     // run-time
   bool m_CanWeSetOffset = false;  // run-time
 
@@ -51,6 +52,8 @@ class CPageScroller : public CSingleton<CPageScroller> {
   void ModifyPageDot();
   // Opens the strip on the page of the tool, the first time after the
   // layout only; later calls do nothing.
+  // The page that holds the tool.
+  int32_t PageOfTool(int32_t _selectedAppId) const;
   void ApplyStartPage(int32_t _selectedAppId);
 
   // ---- lifecycle ----

@@ -6,11 +6,18 @@
 # instead (look at it before keeping it).
 #
 # Expects APP, COMPARE (golden_compare), REFERENCE, WORK, SIZE, FRAMES,
-# CHANNEL_TOLERANCE and MAX_FRACTION.
+# CHANNEL_TOLERANCE and MAX_FRACTION; SCRIPT (a script that ends with quit,
+# run instead of FRAMES frames) and IGNORE ("X,Y,W,H": a rectangle left out
+# of the comparison) are optional.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ACTUAL ${WORK}/actual.png)
-execute_process(COMMAND ${APP} --headless --renderer software --size ${SIZE} --seed 7 --frames ${FRAMES}
+if(DEFINED SCRIPT)
+  set(run --script ${SCRIPT})
+else()
+  set(run --frames ${FRAMES})
+endif()
+execute_process(COMMAND ${APP} --headless --renderer software --size ${SIZE} --seed 7 ${run}
                         --screenshot ${ACTUAL} --data-dir ${WORK}/data
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -28,7 +35,7 @@ if(DEFINED ENV{RANDOMISER_UPDATE_GOLDEN} AND NOT "$ENV{RANDOMISER_UPDATE_GOLDEN}
   return()
 endif()
 
-execute_process(COMMAND ${COMPARE} ${ACTUAL} ${REFERENCE} ${CHANNEL_TOLERANCE} ${MAX_FRACTION} ${WORK}/diff.png
+execute_process(COMMAND ${COMPARE} ${ACTUAL} ${REFERENCE} ${CHANNEL_TOLERANCE} ${MAX_FRACTION} ${WORK}/diff.png ${IGNORE}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the screenshot does not match ${REFERENCE}:\n${out}${err}the picture drawn is ${ACTUAL}")

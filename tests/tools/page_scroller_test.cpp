@@ -95,17 +95,26 @@ TEST_F(PageScrollerTest, TheDotFollowsTheNearestPage) {
   }
 }
 
-TEST_F(PageScrollerTest, OpensOnTheStartPageOnce) {
+TEST_F(PageScrollerTest, OpensOnThePageOfTheLastToolOnce) {
+  // Pages of 1080 (540 authored plus half the designed width), two tools a page.
   CPageScroller& s = makeStrip(3, 3);
-  s.ApplyStartPage(1);  // before the layout: nothing
+  s.m_PageOffset.x = 540.0f;
+  s.m_ToolsPerPage = 2;
+  EXPECT_EQ(s.PageOfTool(0), 0);
+  EXPECT_EQ(s.PageOfTool(3), 1);
+  EXPECT_EQ(s.PageOfTool(5), 2);
+  EXPECT_EQ(s.PageOfTool(40), 2);  // past the last page: the last page
+  EXPECT_EQ(s.PageOfTool(-3), 0);
+
+  s.ApplyStartPage(3);  // before the layout: nothing
   EXPECT_EQ(swiper->OffsetPosition(), host::Vec3(0.0f));
   s.object().setActive(true);
   frame(0.0f);
-  s.ApplyStartPage(1);
-  EXPECT_EQ(swiper->OffsetPosition(), host::Vec3(-1289.0f, 0.0f, 0.0f));
+  s.ApplyStartPage(3);
+  EXPECT_EQ(swiper->OffsetPosition(), host::Vec3(-1080.0f, 0.0f, 0.0f));
   EXPECT_FALSE(s.CanWeSetOffset());
-  s.ApplyStartPage(2);
-  EXPECT_EQ(swiper->OffsetPosition(), host::Vec3(-1289.0f, 0.0f, 0.0f));
+  s.ApplyStartPage(5);
+  EXPECT_EQ(swiper->OffsetPosition(), host::Vec3(-1080.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The settings page's language list: one row per language of the
+// localisation table, made from a row template once the table has loaded,
+// each showing the language by its own name (the text of the key
+// "lang_" + code, which the table keeps untranslated; the table's language
+// name when it has none) and a tick on the language in use. A tap on a row
+// switches the app's language (CLocalization::SetLanguageCode, which stores
+// the choice), and every text on screen follows.
+//
+// The row template carries a CSprite with a click list (the chooser sets its
+// first message to Choose with the row's code), a CBaseBitmapFont under
+// m_LabelPath and a tick object under m_TickPath. Rows go m_RowSpacing apart
+// downwards from the template's place and join m_ClickList.
+
+#include <string>
+#include <vector>
+
+#include "host/math.h"
+#include "host/ref.h"
+#include "host/registry.h"
+#include "host/routine.h"
+#include "host/scene.h"
+#include "widgets/CGenericClickList.h"
+
+class CLanguageChooser : public host::Component {
+  HOST_COMPONENT(CLanguageChooser, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<CLanguageChooser>& t);
+
+  static constexpr const char* kNameKeyPrefix = "lang_";
+
+  host::ObjectRef m_RowTemplate;
+  host::ObjectRef m_RowParent;
+  host::Vec3 m_RowSpacing{0.0f, -112.0f, 0.0f};
+  std::string m_LabelPath = "Label";
+  std::string m_TickPath = "Tick";
+  host::Ref<CGenericClickList> m_ClickList;
+
+  // The code of each row, in table order (run-time).
+  std::vector<std::string> m_Codes;
+
+  void Choose(std::string _arguments);
+  // Ticks the row of the language in use.
+  void ShowCurrent();
+
+  void onEnable() override;
+
+ private:
+  host::Routine BuildRows();
+  std::vector<host::ObjectRef> m_Rows;
+  bool m_Built = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The title screen: pages of tool icons, the version label, a marker on the
+// tool used last, and the back key that quits the app.
+//
+// A tap on an icon names its tool id (the icon's message sends the id as
+// text to Clicked). A touch that travelled 10 units or more sideways was a
+// swipe through the pages, not a tap. Choosing a tool fades the title off,
+// shows the common frame and the tool, and stores the id, so the next start
+// opens on that tool's page with its marker.
+//
+// While a choice is fading the title off, further taps are ignored: two
+// quick taps would otherwise start two tools at once. A tool or frame that
+// is still fading off from the last visit (a quick back and tap) is started
+// afresh, so it goes through its show steps again instead of being hidden by
+// the end of its old fade.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "animation/CLegacyArrayFade.h"
+#include "core/CSingleton.h"
+#include "graphics/CBaseBitmapFont.h"
+#include "host/ref.h"
+#include "host/registry.h"
+#include "host/scene.h"
+#include "widgets/CSwiper.h"
+
+class CTitle : public CSingleton<CTitle> {
+  HOST_COMPONENT(CTitle, CSingleton<CTitle>)
+
+ public:
+  static void describe(host::TypeBuilder<CTitle>& t);
+
+  // A touch that moved this far sideways was a swipe.
+  static constexpr float kSwipeDistance = 10.0f;
+
+  // ---- settings (run-time state marked) ----
+  std::string m_SavedSettingsVar;  // preference key of the last chosen tool's id
+  host::Ref<CBaseBitmapFont> m_VersionLabel;
+  host::Ref<CSwiper> m_SwiperComp;
+  host::Ref<CLegacyArrayFade> m_TitleFadeComp;
+  host::ObjectRef m_CommonUI;
+  std::vector<host::ObjectRef> m_GamesObjects;  // the tools, by tool id
+  std::vector<host::ObjectRef> m_GreenDots;     // one marker per tool id
+  int32_t m_SelectedAppId = 0;                  // run-time
+  // Pages open over the title (settings): while one is active the back key
+  // is theirs, not the title's.
+  std::vector<host::ObjectRef> m_BackKeyBlockers;
+
+  // ---- operations ----
+  void Clicked(std::string _arguments);
+  // "v" + the version + "." + the build date.
+  static std::string VersionText();
+
+  // ---- lifecycle ----
+  void onEnable() override;
+  void onUpdate() override;
+
+ private:
+  // Reads the stored id; a text that is no id of a tool is replaced by 0.
+  int32_t ReadStoredAppId();
+  void ShowMarker();
+
+  bool m_Choosing = false;        // a tool was chosen; the title is fading off
+  uint64_t m_EnabledFrame = 0;    // the back key of this frame is the one that came back here
+};
