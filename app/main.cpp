@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
     } speech;
     speech.wanted = options.speak.has_value();
 
+    long monkeyQuits = 0;  // requests to quit that a monkey run refused
     const bool realtime = options.realtimeGiven.value_or(!options.headless);
     long frames = options.frames.value_or(options.headless && !options.script ? 300 : -1);
     if (options.speak && !options.frames && options.headless) frames = -1;  // until the number has been said
@@ -263,6 +264,10 @@ int main(int argc, char** argv) {
       }
       if (script && !script->beforeFrame(dt)) break;
       world.runFrame(dt);
+      if (script && world.quitRequested() && script->inMonkey()) {
+        ++monkeyQuits;
+        world.cancelQuitRequest();
+      }
       if (speech.wanted && !speech.started && f >= 1) {
         // The library has started and read its catalogue by now.
         if (CNumberValue* n = scene.numberSpeech.get()) {
@@ -294,6 +299,8 @@ int main(int argc, char** argv) {
               << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
     std::cout << "; seed " << host::Random::seedValue() << "\n";
+    if (monkeyQuits > 0)
+      std::cout << "randomiser: the monkey asked the app to quit " << monkeyQuits << " times; each was refused\n";
     if (speech.wanted) {
       std::string said;
       for (const std::string& w : speech.words) said += (said.empty() ? "" : " ") + w;

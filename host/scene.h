@@ -343,6 +343,9 @@ class World {
   // Sends quit to every component (once) and asks the loop to stop.
   void quit();
   void requestQuit() { quitRequested_ = true; }
+  // Takes back a request that has not been acted on (a scripted monkey run
+  // that must go on).
+  void cancelQuitRequest() { quitRequested_ = false; }
   bool quitRequested() const { return quitRequested_; }
 
   Time& time() { return time_; }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -125,10 +126,96 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     } else if (verb == "quit") {
       count(1);
       c.kind = K::Quit;
+    } else if (verb == "monkey") {
+      if (w.size() < 2 || w.size() > 3) throw bad("monkey takes a count and an optional seed");
+      const auto n = parseInt64(w[1]);
+      if (!n || *n < 0 || *n > 100000000) throw bad("monkey takes a count from 0 to 100000000");
+      uint64_t seed = 1;
+      if (w.size() == 3) {
+        const auto v = parseUInt64(w[2]);
+        if (!v) throw bad("a monkey's seed is a whole number, not \"" + w[2] + "\"");
+        seed = *v;
+      }
+      std::vector<ScriptCommand> stream = monkeyCommands(*n, seed, lineNo);
+      out.insert(out.end(), std::make_move_iterator(stream.begin()), std::make_move_iterator(stream.end()));
+      continue;
     } else {
       throw bad("unknown command \"" + w[0] + "\"");
     }
     out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<ScriptCommand> monkeyCommands(int64_t count, uint64_t seed, int line) {
+  using K = ScriptCommand::Kind;
+  // The generator's raw numbers only (no distributions, whose results differ
+  // between standard libraries), so a seed gives the same stream everywhere.
+  std::mt19937_64 rng(seed);
+  auto below = [&](uint64_t n) { return static_cast<int>(rng() % n); };
+  auto point = [&] { return Vec2(static_cast<float>(below(1080)), static_cast<float>(below(1920))); };
+  std::vector<ScriptCommand> out;
+  auto add = [&](ScriptCommand c) {
+    c.line = line;
+    c.monkey = true;
+    out.push_back(std::move(c));
+  };
+  auto waitFrames = [&](int frames) {
+    ScriptCommand c;
+    c.kind = K::WaitFrames;
+    c.amount = frames;
+    add(std::move(c));
+  };
+  ScriptCommand coords;
+  coords.kind = K::Coords;
+  add(coords);
+  for (int64_t i = 0; i < count; ++i) {
+    const int r = below(100);
+    ScriptCommand c;
+    if (r < 55) {
+      c.kind = K::Tap;
+      c.a = point();
+      add(c);
+      waitFrames(1 + below(3));
+    } else if (r < 80) {
+      c.kind = K::Drag;
+      c.a = point();
+      c.b = point();
+      c.amount = 0.05 + 0.05 * below(8);
+      add(c);
+      waitFrames(1);
+    } else if (r < 85) {
+      c.kind = K::Key;
+      c.key = Key::Back;
+      add(c);
+      waitFrames(1 + below(3));
+    } else if (r < 90) {
+      // A second finger lands while the first is down, and they lift in turn.
+      c.kind = K::Press;
+      c.finger = 0;
+      c.a = point();
+      add(c);
+      waitFrames(1);
+      c.finger = 1;
+      c.a = point();
+      add(c);
+      waitFrames(1);
+      ScriptCommand move;
+      move.kind = K::Move;
+      move.finger = 1;
+      move.a = point();
+      add(move);
+      waitFrames(1);
+      for (int f : {1, 0}) {
+        ScriptCommand lift;
+        lift.kind = K::Release;
+        lift.finger = f;
+        add(lift);
+        waitFrames(1);
+      }
+    } else {
+      waitFrames(5 + below(26));  // long enough for a fade to finish
+    }
   }
   return out;
 }
@@ -144,6 +231,11 @@ std::vector<ScriptCommand> loadScript(const std::filesystem::path& file) {
 ScriptRunner::ScriptRunner(World& world, std::vector<ScriptCommand> commands, Hooks hooks)
     : world_(world), input_(std::make_shared<ScriptedInput>()), commands_(std::move(commands)), hooks_(std::move(hooks)) {
   world_.addInputSource(input_);
+}
+
+bool ScriptRunner::inMonkey() const {
+  if (next_ < commands_.size() && commands_[next_].monkey) return true;
+  return next_ > 0 && next_ <= commands_.size() && commands_[next_ - 1].monkey;
 }
 
 Vec2 ScriptRunner::toScreen(Vec2 p) const {

@@ -24,11 +24,18 @@
 //   screenshot PATH    the next drawn frame as a PNG
 //   dump PATH          the visible scene as JSON (host/scene_dump.h)
 //   quit               end the run
+//   monkey N [SEED]    N random actions (seeded, 1 by default): taps, drags,
+//                      two-finger touches, back keys and pauses, anywhere on
+//                      the design screen, each followed by a frame or a few.
+//                      Switches to design coordinates. While a monkey runs,
+//                      the app's requests to quit (the title's back key) are
+//                      refused and counted, so the stream goes on.
 //
 // A script that ends without "quit" ends the run after its last command.
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +58,12 @@ struct ScriptCommand {
   bool screenCoords = false;  // for Coords
   host::Key key = host::Key::Back;
   std::string text;  // typed text or a path
+  bool monkey = false;  // made by a monkey command
 };
+
+// The commands of "monkey count seed": the same stream for the same seed on
+// every machine.
+std::vector<ScriptCommand> monkeyCommands(int64_t count, uint64_t seed, int line);
 
 // Throws std::runtime_error naming the source and line of the first bad command.
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& sourceName);
@@ -73,6 +85,9 @@ class ScriptRunner {
   bool beforeFrame(float frameSeconds);
   // Commands that must see the frame just drawn (screenshots, dumps) run here.
   void afterFrame();
+
+  // True while the commands being run come from a monkey command.
+  bool inMonkey() const;
 
   // Errors of screenshots and dumps, which do not stop the run.
   const std::vector<std::string>& errors() const { return errors_; }
