@@ -1,6 +1,8 @@
 // The app's entry point: reads the command line, opens the host, builds the
 // start scene and runs the frame loop.
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -298,7 +300,11 @@ int main(int argc, char** argv) {
               << " fixed steps on a " << options.width << "x" << options.height << " screen ("
               << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
-    std::cout << "; seed " << host::Random::seedValue() << "\n";
+    std::cout << "; seed " << host::Random::seedValue();
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)  // Linux reports the peak in KiB
+      std::cout << "; peak memory " << host::formatFixed(static_cast<double>(usage.ru_maxrss) / 1024.0, 1) << " MiB";
+    std::cout << "\n";
     if (monkeyQuits > 0)
       std::cout << "randomiser: the monkey asked the app to quit " << monkeyQuits << " times; each was refused\n";
     if (speech.wanted) {

@@ -1,7 +1,9 @@
 #include "app/start_scene.h"
 
 #include <stdexcept>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audio/CAudioLibrary.h"
 #include "audio/CNumberValue.h"
@@ -10,7 +12,9 @@
 #include "core/Game.h"
 #include "data/CLocalization.h"
 #include "data/CMetaData.h"
+#include "host/resources.h"
 #include "host/scene_file.h"
+#include "host/texture.h"
 #include "widgets/CGenericClickList.h"
 
 namespace app {
@@ -30,6 +34,16 @@ host::LoadedScene loadOrThrow(host::World& world, std::string_view name, host::S
 }  // namespace
 
 StartScene buildStartScene(host::World& world) {
+  // The start scene's atlas and font managers load every sheet the app
+  // ships, one after the other; decoding them all at once on worker threads
+  // meanwhile takes start-up from the sum of the decodes to the longest one.
+  std::vector<std::filesystem::path> sheets;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(host::contentRoot() / "textures", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".png") sheets.push_back(it->path());
+  host::prefetchImageFiles(sheets);
+
   loadOrThrow(world, "start", host::SceneLoadMode::Single);
   StartScene s;
   s.camera = world.find("UICamera");

@@ -129,3 +129,112 @@ void BM_TemplateCopy(benchmark::State& state) {
 BENCHMARK(BM_TemplateCopy);
 
 }  // namespace
+
+// ---- the app's own screens -------------------------------------------------------
+
+#include "graphics/CBaseBitmapFont.h"
+#include "host/renderer.h"
+#include "tools/CRollTheDice.h"
+#include "tools/CTitle.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The app as it starts: the start and main scenes in a world drawn by a
+// headless target of the design size. "software" is the headless default;
+// RANDOMISER_BENCH_RENDERER=opengl measures the GPU path.
+struct App {
+  App() {
+    const char* driver = std::getenv("RANDOMISER_BENCH_RENDERER");
+    target = host::HeadlessTarget::create(1080, 1920, driver && *driver ? driver : "software", &error);
+    if (!target) return;
+    world.screen() = {1080, 1920};
+    renderer = std::make_unique<host::Renderer>(*target);
+    app::buildStartScene(world);
+    app::loadScreenScene(world, "main");
+  }
+  void frame() {
+    world.runFrame(1.0f / 60.0f);
+    renderer->render(world);
+    target->present();
+  }
+  // The title is on screen once its page shows the dice tool's name.
+  bool titleShown() const {
+    const host::SceneObject* name = world.find("Title/Art/PageParent/Page0/Name");
+    const CBaseBitmapFont* text = name ? name->getComponent<CBaseBitmapFont>() : nullptr;
+    return text && text->DefaultText() == "Dice" && renderer->stats().drawCalls > 0;
+  }
+  std::string error;
+  host::World world;
+  std::unique_ptr<host::HeadlessTarget> target;
+  std::unique_ptr<host::Renderer> renderer;
+};
+
+// From nothing to the first presented frame that shows the title: scenes
+// loaded, atlases and fonts read, the key store and localisation loaded.
+void BM_StartupToFirstTitleFrame(benchmark::State& state) {
+  BenchData data;
+  int frames = 0;
+  for (auto _ : state) {
+    auto app = std::make_unique<App>();
+    if (!app->target) {
+      state.SkipWithError(app->error.c_str());
+      return;
+    }
+    frames = 0;
+    do {
+      app->frame();
+      ++frames;
+    } while (!app->titleShown() && frames < 600);
+    if (!app->titleShown()) {
+      state.SkipWithError("the title never showed");
+      return;
+    }
+    state.PauseTiming();
+    app.reset();  // tear-down is not start-up
+    host::Preferences::resetShared();  // each start reads the store afresh
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Frames in which nothing moves, on the title and in the dice tool after a
+// roll: allocations, meshes rebuilt and draw calls per frame.
+void ScreenFrame(benchmark::State& state, bool dice) {
+  BenchData data;
+  App app;
+  if (!app.target) {
+    state.SkipWithError(app.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) app.frame();  // start-up and the title's fade
+  if (dice) {
+    if (CTitle* title = CTitle::Instance()) title->Clicked("0");
+    for (int i = 0; i < 60; ++i) app.frame();
+    if (CRollTheDice* tool = app.world.findFirst<CRollTheDice>()) tool->RollDice();
+    for (int i = 0; i < 120; ++i) app.frame();
+    if (!app.world.find("Dice/Groups/G2")) {
+      state.SkipWithError("the dice tool did not roll");
+      return;
+    }
+  }
+  const uint64_t before = g_allocations.load();
+  int64_t rebuilt = 0;
+  for (auto _ : state) {
+    app.frame();
+    rebuilt += app.renderer->stats().meshesRebuilt;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
+  state.counters["draw calls"] = app.renderer->stats().drawCalls;
+}
+void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, false); }
+void BM_DiceToolIdleFrame(benchmark::State& state) { ScreenFrame(state, true); }
+BENCHMARK(BM_TitleIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiceToolIdleFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

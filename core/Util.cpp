@@ -133,6 +133,8 @@ void Util::ScanForTrimValues(CGraphicInfo& _graphic) {
   const int w = texture.width();
   const int h = texture.height();
   const std::vector<host::Rgba8>& pixels = texture.pixels();
+  // A sheet whose pixels went to the renderer keeps its whole extent.
+  if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
 
   int minX = 9999, minY = 9999, maxX = 0, maxY = 0;
   for (int y = 0; y < h; ++y)

@@ -186,6 +186,7 @@ std::shared_ptr<host::Texture> CAtlasManager::LoadSheetTexture(const std::string
     return nullptr;
   }
   texture->setName(_name);
+  texture->setKeepPixels(false);  // a sheet is only ever drawn
   return texture;
 }
 

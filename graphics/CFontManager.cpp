@@ -25,7 +25,10 @@ std::shared_ptr<host::Texture> LoadSheetTexture(const std::string& _path, std::s
     return nullptr;
   }
   std::shared_ptr<host::Texture> texture = host::loadImageFile(*file, &_error);
-  if (texture) texture->setName(_path);
+  if (texture) {
+    texture->setName(_path);
+    texture->setKeepPixels(false);  // a font sheet is only ever drawn
+  }
   return texture;
 }
 

@@ -431,6 +431,7 @@ struct Renderer::Impl {
     const Mesh* loggedMesh = nullptr;  // the mesh version already reported as invalid
     uint64_t loggedVersion = 0;
     float depth = 0.0f;
+    bool clear = false;  // every vertex has alpha 0: a blended draw of it changes no pixel
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
@@ -552,11 +553,16 @@ SDL_Texture* Renderer::Impl::textureFor(const std::shared_ptr<Texture>& texture)
     t.width = w;
     t.height = h;
   }
-  if (!t.sdl || SDL_UpdateTexture(t.sdl, nullptr, texture->pixels().data(), w * static_cast<int>(sizeof(Rgba8))) != 0) {
+  // A texture that gave its pixels to a renderer has none for another.
+  const bool released = texture->released();
+  if (released || !t.sdl ||
+      SDL_UpdateTexture(t.sdl, nullptr, texture->pixels().data(), w * static_cast<int>(sizeof(Rgba8))) != 0) {
     if (t.failedVersion != texture->version()) {
       const std::string name = texture->name().empty() ? std::string("a texture") : "texture \"" + texture->name() + "\"";
       logWarning("renderer: cannot upload " + name + " of " + std::to_string(w) + " x " + std::to_string(h) + ": " +
-                 (w > 0 && h > 0 ? sdlError() : std::string("it has no pixels")) + "; meshes using it are skipped");
+                 (released ? std::string("its pixels went to another renderer")
+                           : w > 0 && h > 0 ? sdlError() : std::string("it has no pixels")) +
+                 "; meshes using it are skipped");
     }
     t.failedVersion = texture->version();
     if (t.sdl) SDL_DestroyTexture(t.sdl);
@@ -565,6 +571,7 @@ SDL_Texture* Renderer::Impl::textureFor(const std::shared_ptr<Texture>& texture)
   }
   t.version = texture->version();
   ++stats.textureUploads;
+  if (!texture->keepsPixels()) texture->releasePixels();
   return t.sdl;
 }
 
@@ -579,6 +586,7 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
   const Mat4 m = toOutput * e.toWorld;
   work.resize(mesh.vertices.size());
   bool anyOutside = false;
+  bool anyAlpha = false;
   for (size_t i = 0; i < mesh.vertices.size() && problem.empty(); ++i) {
     const Vec4 p = m * Vec4(mesh.vertices[i], 1.0f);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
@@ -589,6 +597,7 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
     w.position = {clampCoordinate(p.x, coordinateLimit), clampCoordinate(p.y, coordinateLimit)};
     const Color c = mesh.colors.empty() ? Color{} : mesh.colors[i];
     w.color = {c.r * e.color.r, c.g * e.color.g, c.b * e.color.b, c.a * e.color.a};
+    anyAlpha = anyAlpha || w.color.a > 0.0f;
     w.uv = (mesh.uv.empty() ? Vec2(0.0f) : mesh.uv[i]) * e.uvScale + e.uvOffset;
     if (!std::isfinite(w.uv.x) || !std::isfinite(w.uv.y)) w.uv = Vec2(0.0f);
     anyOutside = anyOutside || !inUnitRange(w.uv);
@@ -604,6 +613,7 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
     return;
   }
   e.valid = true;
+  e.clear = !anyAlpha;
   const Vec4 centre = m * Vec4(mesh.localBounds().center(), 1.0f);
   e.depth = std::isfinite(centre.z) ? centre.z : 0.0f;
 
@@ -695,13 +705,16 @@ void Renderer::Impl::collect(World& world, const Camera& camera) {
       continue;
     }
     if (e.indices.empty()) continue;
+    const BlendMode blend = material ? material->shader().blend : defaultShader().blend;
+    // A clear mesh (an invisible touch area, a graphic faded out) costs a
+    // blended pass over its pixels for nothing.
+    if (e.clear && blend != BlendMode::Opaque) continue;
 
     SDL_Texture* texture = textureFor(material && material->mainTexture ? material->mainTexture : white);
     if (!texture) {
       ++stats.meshesSkipped;
       continue;
     }
-    const BlendMode blend = material ? material->shader().blend : defaultShader().blend;
     items.push_back({&e, e.stamp, drawer->sceneOrder(), e.depth, texture, blend});
   }
 

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -37,19 +40,40 @@ Texture::Texture(int width, int height) : width_(width), height_(height) {
   pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
-std::shared_ptr<Texture> Texture::create(int width, int height) { return std::make_shared<Texture>(width, height); }
-
-void Texture::setPixels(std::vector<Rgba8> pixels) {
-  if (pixels.size() != pixels_.size()) {
-    throw std::invalid_argument("a " + std::to_string(width_) + " x " + std::to_string(height_) +
-                                " texture needs " + std::to_string(pixels_.size()) + " pixels, not " +
-                                std::to_string(pixels.size()));
-  }
-  pixels_ = std::move(pixels);
+void Texture::setPixelsFromTopRows(const void* rows, size_t pitch) {
+  if (released_) pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  released_ = false;
+  const auto* base = static_cast<const unsigned char*>(rows);
+  const size_t w = static_cast<size_t>(width_);
+  for (int fileRow = 0; fileRow < height_; ++fileRow)
+    std::memcpy(pixels_.data() + static_cast<size_t>(height_ - 1 - fileRow) * w,
+                base + static_cast<size_t>(fileRow) * pitch, w * sizeof(Rgba8));
   ++version_;
 }
 
+std::shared_ptr<Texture> Texture::create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+void Texture::setPixels(std::vector<Rgba8> pixels) {
+  const size_t needed = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  if (pixels.size() != needed) {
+    throw std::invalid_argument("a " + std::to_string(width_) + " x " + std::to_string(height_) +
+                                " texture needs " + std::to_string(needed) + " pixels, not " +
+                                std::to_string(pixels.size()));
+  }
+  pixels_ = std::move(pixels);
+  released_ = false;
+  ++version_;
+}
+
+void Texture::releasePixels() {
+  std::vector<Rgba8>().swap(pixels_);
+  released_ = true;
+}
+
 size_t Texture::indexOf(int x, int y) const {
+  if (released_)
+    throw std::logic_error("the pixels of " + (name_.empty() ? std::string("a texture") : "texture \"" + name_ + "\"") +
+                           " went to the renderer");
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside a " +
                             std::to_string(width_) + " x " + std::to_string(height_) + " texture");
@@ -64,34 +88,108 @@ void Texture::setPixel(int x, int y, Rgba8 color) {
   ++version_;
 }
 
-std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error) {
-  SurfacePtr loaded(IMG_Load(file.c_str()));
-  if (!loaded) {
-    setError(error, "cannot load the image " + file.string() + ": " + sdlError());
-    return nullptr;
+namespace {
+
+struct Decoded {
+  std::shared_ptr<Texture> texture;
+  std::string error;
+};
+
+std::shared_ptr<Texture> decodeImageFile(const std::filesystem::path& file, std::string* error);
+
+std::string prefetchKey(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+  return (ec ? file.lexically_normal() : canonical).string();
+}
+
+std::mutex& prefetchMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::future<Decoded>>& prefetched() {
+  static std::map<std::string, std::future<Decoded>> files;
+  return files;
+}
+
+}  // namespace
+
+void prefetchImageFiles(const std::vector<std::filesystem::path>& files) {
+  std::lock_guard<std::mutex> lock(prefetchMutex());
+  for (const std::filesystem::path& file : files) {
+    std::string key = prefetchKey(file);
+    if (prefetched().count(key)) continue;
+    prefetched().emplace(std::move(key), std::async(std::launch::async, [file] {
+                           Decoded d;
+                           d.texture = decodeImageFile(file, &d.error);
+                           return d;
+                         }));
   }
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) {
-    setError(error, "cannot convert the image " + file.string() + ": " + sdlError());
-    return nullptr;
+}
+
+void dropPrefetchedImages() {
+  std::map<std::string, std::future<Decoded>> pending;
+  {
+    std::lock_guard<std::mutex> lock(prefetchMutex());
+    pending.swap(prefetched());
+  }
+  for (auto& [key, future] : pending)
+    if (future.valid()) future.wait();
+}
+
+std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error) {
+  std::future<Decoded> ready;
+  {
+    std::lock_guard<std::mutex> lock(prefetchMutex());
+    if (!prefetched().empty()) {
+      const auto it = prefetched().find(prefetchKey(file));
+      if (it != prefetched().end()) {
+        ready = std::move(it->second);
+        prefetched().erase(it);
+      }
+    }
+  }
+  if (ready.valid()) {
+    Decoded d = ready.get();
+    if (!d.texture && error) *error = d.error;
+    return d.texture;
+  }
+  return decodeImageFile(file, error);
+}
+
+namespace {
+
+std::shared_ptr<Texture> decodeImageFile(const std::filesystem::path& file, std::string* error) {
+  SurfacePtr rgba;
+  {
+    // Each stage's picture goes as soon as the next one holds it: a sheet
+    // of 2048 x 2048 is 16 MiB a copy, and start-up decodes several at once.
+    SurfacePtr loaded(IMG_Load(file.c_str()));
+    if (!loaded) {
+      setError(error, "cannot load the image " + file.string() + ": " + sdlError());
+      return nullptr;
+    }
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) {
+      rgba = std::move(loaded);
+    } else {
+      rgba.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    }
+    if (!rgba) {
+      setError(error, "cannot convert the image " + file.string() + ": " + sdlError());
+      return nullptr;
+    }
   }
   auto texture = Texture::create(rgba->w, rgba->h);
-  std::vector<Rgba8> pixels(texture->pixels().size());
-  const auto rowBytes = static_cast<size_t>(rgba->w) * sizeof(Rgba8);
   if (SDL_LockSurface(rgba.get()) != 0) {
     setError(error, "cannot read the image " + file.string() + ": " + sdlError());
     return nullptr;
   }
-  const auto* base = static_cast<const unsigned char*>(rgba->pixels);
-  for (int fileRow = 0; fileRow < rgba->h; ++fileRow) {
-    const int row = rgba->h - 1 - fileRow;
-    std::memcpy(pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(rgba->w),
-                base + static_cast<size_t>(fileRow) * static_cast<size_t>(rgba->pitch), rowBytes);
-  }
+  texture->setPixelsFromTopRows(rgba->pixels, static_cast<size_t>(rgba->pitch));
   SDL_UnlockSurface(rgba.get());
-  texture->setPixels(std::move(pixels));
   return texture;
 }
+
+}  // namespace
 
 bool savePng(const Texture& texture, const std::filesystem::path& file, std::string* error) {
   if (texture.width() == 0 || texture.height() == 0) {

@@ -29,10 +29,22 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Row-major, row 0 at the bottom.
+  // Row-major, row 0 at the bottom; empty once released (below).
   const std::vector<Rgba8>& pixels() const { return pixels_; }
+
+  // A texture that only the renderer reads (an atlas or font sheet) gives
+  // its pixels up once they are uploaded, so the picture is not kept twice.
+  // Reading or writing single pixels of a released texture throws
+  // std::logic_error; setPixels gives it pixels again.
+  void setKeepPixels(bool keep) { keepPixels_ = keep; }
+  bool keepsPixels() const { return keepPixels_; }
+  bool released() const { return released_; }
+  void releasePixels();
   // Throws std::invalid_argument unless it holds width * height pixels.
   void setPixels(std::vector<Rgba8> pixels);
+  // Copies an image whose rows run from the top (as image files and SDL
+  // surfaces hold them), each `pitch` bytes apart, straight into the pixels.
+  void setPixelsFromTopRows(const void* rows, size_t pitch);
 
   // Throw std::out_of_range outside the texture.
   Rgba8 pixel(int x, int y) const;
@@ -52,11 +64,22 @@ class Texture {
   std::vector<Rgba8> pixels_;
   uint64_t version_ = 1;
   std::string name_;
+  bool keepPixels_ = true;
+  bool released_ = false;
 };
 
 // Any format the image library reads. On failure returns nullptr and, if
 // error is given, a message naming the file.
 std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::string* error);
+
+// Starts decoding the files on worker threads. The next loadImageFile of
+// one of them takes its decoded picture (or its error) instead of decoding
+// it again; later loads decode afresh. The app starts with this for every
+// texture it ships, since the managers of its start scene load them all one
+// after the other.
+void prefetchImageFiles(const std::vector<std::filesystem::path>& files);
+// Waits for and drops the pictures prefetched that nobody has asked for.
+void dropPrefetchedImages();
 
 // The same from an image file's bytes in memory (a download); name stands
 // for the file in error messages.

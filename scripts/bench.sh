@@ -8,10 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target randomiser_bench randomiser_bench_testsprite \
+cmake --build --preset release --target randomiser randomiser_bench randomiser_bench_testsprite \
   -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+echo "== the app: a scripted session (title, dice, ten rolls, back), headless 1080 x 1920, software renderer"
+session="$(mktemp -d)"
+trap 'rm -rf "$session"' EXIT
+SDL_AUDIODRIVER=dummy build/release/app/randomiser --headless --script bench/session.script \
+  --data-dir "$session" | tail -n 1
+echo
 echo "== build/release/bench/randomiser_bench"
-build/release/bench/randomiser_bench "$@"
+SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" build/release/bench/randomiser_bench "$@"
 echo
 echo "== build/release/bench/randomiser_bench_testsprite"
 build/release/bench/randomiser_bench_testsprite

@@ -341,10 +341,18 @@ TEST_F(LocalizationTest, TheShippedTableHasEveryTextInEveryLanguage) {
                                  [&](const CLocalization::CTextString& s) { return s.m_StringName == key; });
     ASSERT_NE(it, loc.m_Strings.end()) << key;
   }
+  std::vector<std::string> ownNames;
   for (const auto& s : loc.m_Strings) {
     EXPECT_FALSE(s.m_DefaultText.empty()) << s.m_StringName;
+    // "lang_" + code is a language's own name, the same in every language.
+    if (s.m_StringName.rfind("lang_", 0) == 0) {
+      ownNames.push_back(s.m_StringName.substr(5));
+      EXPECT_TRUE(s.m_Strings.empty()) << s.m_StringName;
+      continue;
+    }
     EXPECT_EQ(s.m_Strings.size(), 3u) << s.m_StringName;
   }
+  EXPECT_EQ(ownNames, codes);
   EXPECT_EQ(loc.Get("back"), "Back");
   loc.SetLanguageCode("de_DE");
   EXPECT_EQ(loc.Get("back"), "Zurück");
