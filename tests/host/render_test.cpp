@@ -322,6 +322,45 @@ TEST_F(RenderTest, TexturesAreReleasedWhenGoneAndUnusableOnesSkipTheMesh) {
   EXPECT_FALSE(capture.contains("no pixels")) << "reported once";
 }
 
+TEST_F(RenderTest, ASheetThatOnlyTheRendererReadsGivesItsPixelsUpOnceUploaded) {
+  auto sheet = solid(2, 2, kRed);
+  sheet->setKeepPixels(false);
+  quad("sheet", {0, 0, 0}, {8, 8}, {}, textured(sheet));
+  EXPECT_EQ(frame()->pixel(4, 4), kRed);
+  EXPECT_TRUE(sheet->released());
+  EXPECT_TRUE(sheet->pixels().empty());
+  EXPECT_THROW((void)sheet->pixel(0, 0), std::logic_error);
+  EXPECT_EQ(frame()->pixel(4, 4), kRed) << "drawn from the uploaded copy";
+  EXPECT_EQ(renderer->stats().textureUploads, 0);
+
+  // Another renderer has nothing to upload: skipped and said, never drawn from nothing.
+  std::string error;
+  auto other = HeadlessTarget::create(64, 64, "software", &error);
+  ASSERT_TRUE(other) << error;
+  Renderer second(*other);
+  ScopedLogCapture capture;
+  second.render(world);
+  EXPECT_EQ(second.stats().meshesSkipped, 1);
+  EXPECT_TRUE(capture.contains("went to another renderer"));
+
+  // New pixels make it whole again, and they are uploaded.
+  sheet->setPixels(std::vector<Rgba8>(4, kBlue));
+  EXPECT_EQ(frame()->pixel(4, 4), kBlue);
+}
+
+TEST_F(RenderTest, AClearMeshCostsNoDrawUnlessItIsOpaque) {
+  quad("seen", {0, 0, 0}, {8, 8}, {1.0f, 0.0f, 0.0f, 1.0f});
+  SceneObject& clear = quad("touch area", {20, 20, 0}, {8, 8}, {1.0f, 1.0f, 1.0f, 0.0f});
+  frame();
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
+  EXPECT_EQ(renderer->stats().triangles, 2);
+  // Opaque drawing ignores alpha, so a clear opaque mesh still paints.
+  clear.getComponent<MeshDrawer>()->material = Material::create("Unlit/Opaque Colored");
+  auto picture = frame();
+  EXPECT_EQ(renderer->stats().triangles, 4);
+  EXPECT_NE(picture->pixel(24, 24), kBlack);
+}
+
 TEST_F(RenderTest, MaterialColourTimesVertexColour) {
   quad("tinted", {0, 0, 0}, {16, 16}, {1.0f, 0.5f, 1.0f, 1.0f}, [] {
     auto m = Material::create("Unlit/Transparent Colored");

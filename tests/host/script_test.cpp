@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,6 +68,9 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       {"key space\n", "no key named"},
       {"jump 3\n", "unknown command \"jump\""},
       {"drag 0 0 1 1 x\n", "\"x\" is no number"},
+      {"monkey\n", "monkey takes a count"},
+      {"monkey -5\n", "monkey takes a count from 0"},
+      {"monkey 10 seed\n", "seed is a whole number"},
   };
   for (const auto& [script, message] : cases) {
     try {
@@ -76,6 +80,33 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ScriptParse, AMonkeyIsTheSameStreamForTheSameSeedAndStaysOnTheScreen) {
+  const auto a = parseScript("monkey 400 7\n", "m");
+  const auto b = parseScript("monkey 400 7\n", "m");
+  const auto c = parseScript("monkey 400 8\n", "m");
+  auto same = [](const std::vector<ScriptCommand>& x, const std::vector<ScriptCommand>& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (x[i].kind != y[i].kind || x[i].a != y[i].a || x[i].b != y[i].b || x[i].amount != y[i].amount) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(a, b));
+  EXPECT_FALSE(same(a, c));
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.front().kind, ScriptCommand::Kind::Coords);
+  std::set<ScriptCommand::Kind> kinds;
+  for (const ScriptCommand& cmd : a) {
+    EXPECT_TRUE(cmd.monkey);
+    kinds.insert(cmd.kind);
+    for (const Vec2& p : {cmd.a, cmd.b}) {
+      EXPECT_TRUE(p.x >= 0.0f && p.x < 1080.0f && p.y >= 0.0f && p.y < 1920.0f) << p.x << "," << p.y;
+    }
+  }
+  for (auto k : {ScriptCommand::Kind::Tap, ScriptCommand::Kind::Drag, ScriptCommand::Kind::Key,
+                 ScriptCommand::Kind::Press, ScriptCommand::Kind::Release, ScriptCommand::Kind::WaitFrames})
+    EXPECT_TRUE(kinds.count(k)) << static_cast<int>(k);
 }
 
 TEST(ScriptRun, TapGoesDownAndUpInDesignCoordinatesFromTheTopLeft) {

@@ -46,6 +46,35 @@ TEST(Texture, PngRoundTripKeepsBottomRowAtZero) {
   EXPECT_EQ(loaded->pixel(3, 2), (Rgba8{180, 200, 7, 252}));
 }
 
+TEST(Texture, APrefetchedFileLoadsOnceFromItsDecodeThenAfresh) {
+  TempDir tmp;
+  auto t = Texture::create(5, 4);
+  t->setPixel(1, 0, {9, 8, 7, 6});
+  const auto file = tmp / "sheet.png";
+  const auto missing = tmp / "missing.png";
+  std::string error;
+  ASSERT_TRUE(savePng(*t, file, &error)) << error;
+  prefetchImageFiles({file, missing, tmp / "." / "sheet.png"});  // the same file twice is decoded once
+
+  // Taken from the decode: a later change of the file is not seen...
+  auto first = loadImageFile(file, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(first->pixels(), t->pixels());
+  t->setPixel(0, 0, {1, 1, 1, 1});
+  ASSERT_TRUE(savePng(*t, file, &error)) << error;
+  // ...until the prefetched picture has been taken: the next load decodes afresh.
+  auto second = loadImageFile(file, &error);
+  ASSERT_TRUE(second) << error;
+  EXPECT_EQ(second->pixel(0, 0), (Rgba8{1, 1, 1, 1}));
+  EXPECT_NE(first.get(), second.get());
+
+  // A prefetched failure is reported as the direct load would be.
+  error.clear();
+  EXPECT_EQ(loadImageFile(missing, &error), nullptr);
+  EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+  dropPrefetchedImages();
+}
+
 TEST(Texture, LoadFailuresNameTheFile) {
   TempDir tmp;
   const auto garbage = tmp / "garbage.png";
