@@ -29,6 +29,7 @@
 #include "host/scene.h"
 #include "host/scene_file.h"
 #include "host/text.h"
+#include "host/texture.h"
 #include "host/version.h"
 
 namespace {
@@ -266,6 +267,9 @@ int main(int argc, char** argv) {
       }
       if (script && !script->beforeFrame(dt)) break;
       world.runFrame(dt);
+      // The start scene's managers have taken their sheets by now; a sheet
+      // nobody asked for is not kept.
+      if (f == 0) host::dropPrefetchedImages();
       if (script && world.quitRequested() && script->inMonkey()) {
         ++monkeyQuits;
         world.cancelQuitRequest();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <limits>
 #include <stdexcept>
@@ -103,6 +104,19 @@ std::string prefetchKey(const std::filesystem::path& file) {
   return (ec ? file.lexically_normal() : canonical).string();
 }
 
+struct DecodeJob {
+  std::filesystem::path file;
+  std::promise<Decoded> promise;
+};
+
+int SDLCALL runDecodeJob(void* data) {
+  std::unique_ptr<DecodeJob> job(static_cast<DecodeJob*>(data));
+  Decoded d;
+  d.texture = decodeImageFile(job->file, &d.error);
+  job->promise.set_value(std::move(d));
+  return 0;
+}
+
 std::mutex& prefetchMutex() {
   static std::mutex m;
   return m;
@@ -119,11 +133,16 @@ void prefetchImageFiles(const std::vector<std::filesystem::path>& files) {
   for (const std::filesystem::path& file : files) {
     std::string key = prefetchKey(file);
     if (prefetched().count(key)) continue;
-    prefetched().emplace(std::move(key), std::async(std::launch::async, [file] {
-                           Decoded d;
-                           d.texture = decodeImageFile(file, &d.error);
-                           return d;
-                         }));
+    // On threads of SDL's own, which free SDL's per-thread error text when
+    // they end (a decode that fails sets it).
+    auto job = std::make_unique<DecodeJob>();
+    job->file = file;
+    std::future<Decoded> result = job->promise.get_future();
+    SDL_Thread* thread = SDL_CreateThread(runDecodeJob, "decode", job.get());
+    if (!thread) continue;  // the load decodes it on the spot instead
+    job.release();          // the thread owns it now
+    SDL_DetachThread(thread);
+    prefetched().emplace(std::move(key), std::move(result));
   }
 }
 
