@@ -17,15 +17,8 @@ if(DEFINED SCRIPT)
 else()
   set(run --frames ${FRAMES})
 endif()
-execute_process(COMMAND ${APP} --headless --renderer software --size ${SIZE} --seed 7 ${run}
-                        --screenshot ${ACTUAL} --data-dir ${WORK}/data
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the app failed (${rc}):\n${out}\n${err}")
-endif()
-if(err MATCHES "\\[error\\]")
-  message(FATAL_ERROR "the run logged errors:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
+run_app(--headless --renderer software --size ${SIZE} --seed 7 ${run} --screenshot ${ACTUAL} --data-dir ${WORK}/data)
 
 if(DEFINED ENV{RANDOMISER_UPDATE_GOLDEN} AND NOT "$ENV{RANDOMISER_UPDATE_GOLDEN}" STREQUAL "")
   get_filename_component(folder ${REFERENCE} DIRECTORY)

@@ -10,14 +10,8 @@ foreach(name TITLE DICE BACK)
   string(REPLACE "\${DUMP_${name}}" "${WORK}/${name}.json" text "${text}")
 endforeach()
 file(WRITE ${WORK}/run.script "${text}")
-execute_process(COMMAND ${APP} --headless --seed 7 --script ${WORK}/run.script --data-dir ${WORK}/data
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the app failed (${rc}):\n${out}\n${err}")
-endif()
-if(err MATCHES "\\[error\\]")
-  message(FATAL_ERROR "the run logged errors:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
+run_app(--headless --seed 7 --script ${WORK}/run.script --data-dir ${WORK}/data)
 
 # Reads a dump into <prefix>_PATHS (the visible objects' paths), <prefix>_SHOWS
 # (what each shows, its text or image, or "-"; same order) and

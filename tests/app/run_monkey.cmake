@@ -9,13 +9,9 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/monkey.script "monkey ${COUNT} ${SEED}\nquit\n")
-execute_process(COMMAND ${APP} --headless --size 108x192 --seed ${SEED} --script ${WORK}/monkey.script
-                        --data-dir ${WORK}/data
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR err MATCHES "\\[error\\]|runtime error|Sanitizer")
-  message(FATAL_ERROR "the monkey run failed (${rc}):\n${out}\n${err}")
-endif()
-message(STATUS "${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
+run_app(--headless --size 108x192 --seed ${SEED} --script ${WORK}/monkey.script --data-dir ${WORK}/data)
+message(STATUS "${APP_OUT}")
 
 file(READ ${WORK}/data/preferences.json prefs)
 function(stored key pattern)
@@ -33,8 +29,5 @@ stored(dice_settings "^[1-6]$")
 stored(title_last_tool "^0$")
 stored(localizationId "^(en_UK|de_DE|fr_FR|es_ES)$")
 
-execute_process(COMMAND ${APP} --headless --size 108x192 --frames 30 --data-dir ${WORK}/data
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR err MATCHES "\\[(error|warning)\\]")
-  message(FATAL_ERROR "the app does not start cleanly on what the monkey left (${rc}):\n${out}\n${err}")
-endif()
+# The app starts cleanly on what the monkey left.
+run_app(NO_WARNINGS --headless --size 108x192 --frames 30 --data-dir ${WORK}/data)

@@ -2,6 +2,7 @@
 # it, every text of the title follows at once, the choices are stored, and
 # the next start shows them (the title in German, the page with German
 # ticked and sound off).
+include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(run script dumps)
@@ -11,11 +12,7 @@ function(run script dumps)
   endforeach()
   get_filename_component(base ${script} NAME)
   file(WRITE ${WORK}/${base} "${text}")
-  execute_process(COMMAND ${APP} --headless --seed 7 --script ${WORK}/${base} --data-dir ${WORK}/data
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR err MATCHES "\\[(error|warning)\\]")
-    message(FATAL_ERROR "the app failed on ${base} (${rc}):\n${out}\n${err}")
-  endif()
+  run_app(NO_WARNINGS --headless --seed 7 --script ${WORK}/${base} --data-dir ${WORK}/data)
 endfunction()
 
 # What the object of the path shows (its text or image), from a dump; empty
