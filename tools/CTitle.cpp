@@ -20,7 +20,8 @@ void CTitle::describe(host::TypeBuilder<CTitle>& t) {
       .field("m_GreenDots", &CTitle::m_GreenDots)
       .field("m_SelectedAppId", &CTitle::m_SelectedAppId)
       .field("m_BackKeyBlockers", &CTitle::m_BackKeyBlockers)
-      .op("Clicked", &CTitle::Clicked);
+      .op("Clicked", &CTitle::Clicked)
+      .op("Show", &CTitle::Show);
 }
 
 std::string CTitle::VersionText() {
@@ -66,6 +67,12 @@ void CTitle::onUpdate() {
   if (m_Choosing || world().time().frameCount == m_EnabledFrame || CBackKeyMessages::AnyActive(m_BackKeyBlockers))
     return;
   if (world().input().keyDown(host::Key::Back)) world().requestQuit();
+}
+
+void CTitle::Show() {
+  if (!m_Choosing) return;  // enabled just now, or never left: already fading on
+  m_Choosing = false;
+  if (CLegacyArrayFade* fade = m_TitleFadeComp.get()) fade->Fade("on");
 }
 
 void CTitle::Clicked(std::string _arguments) {

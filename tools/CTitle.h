@@ -50,6 +50,11 @@ class CTitle : public CSingleton<CTitle> {
 
   // ---- operations ----
   void Clicked(std::string _arguments);
+  // Shows the title again (after its object is enabled, when a tool is
+  // left): fades it on and takes taps again, also when it is still fading
+  // off after a choice (a tool left at once), which would otherwise end
+  // with the title switched off and nothing on the screen.
+  void Show();
   // "v" + the version + "." + the build date.
   static std::string VersionText();
 

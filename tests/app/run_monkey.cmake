@@ -1,17 +1,65 @@
 # The monkey run: a seeded stream of COUNT random touches, drags, two-finger
 # touches and back keys over the whole app (title, dice, settings and back),
 # headless on a small screen. The app must come through without an error in
-# its log (a sanitizer report ends the run with a failure of its own), and
-# its preference file must load again with valid settings: a second, short
-# run on the same data folder logs no warning about what it reads.
+# its log (a sanitizer report ends the run with a failure of its own), show
+# one whole screen whenever it pauses, and leave a preference file that loads
+# again with valid settings: a second, short run on the same data folder logs
+# no warning about what it reads.
 #
 # Expects APP, WORK, COUNT and SEED. scripts/monkey.sh runs the full stream.
+cmake_minimum_required(VERSION 3.20)  # IN_LIST
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/monkey.script "monkey ${COUNT} ${SEED}\nquit\n")
+# Ten stretches of the stream, each followed by a pause for the fades to
+# end and a dump of what is on the screen then.
+set(script "")
+math(EXPR stretch "${COUNT} / 10")
+foreach(i RANGE 1 10)
+  math(EXPR seed "${SEED} * 100 + ${i}")
+  string(APPEND script "monkey ${stretch} ${seed}\nwait 40\ndump ${WORK}/screen_${i}.json\n")
+endforeach()
+file(WRITE ${WORK}/monkey.script "${script}quit\n")
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 run_app(--headless --size 108x192 --seed ${SEED} --script ${WORK}/monkey.script --data-dir ${WORK}/data)
 message(STATUS "${APP_OUT}")
+
+# Each pause shows one screen, the title or a tool in its frame (the
+# settings page may be open over either), never none and never both; and the
+# stream reached the dice tool. (The settings page, a small gear away and
+# closed again by any back key, is seldom open at a pause; the settings
+# test works it.)
+set(seen "")
+foreach(i RANGE 1 10)
+  file(READ ${WORK}/screen_${i}.json json)
+  string(JSON count LENGTH "${json}" objects)
+  math(EXPR last "${count} - 1")
+  set(screens "")
+  foreach(k RANGE ${last})
+    string(JSON path GET "${json}" objects ${k} path)
+    if(path MATCHES "^(Title|CommonUI|Dice|Settings)(/|$)")
+      list(APPEND screens ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES screens)
+  list(APPEND seen ${screens})
+  set(title OFF)
+  set(tool OFF)
+  if("Title" IN_LIST screens)
+    set(title ON)
+  endif()
+  if("CommonUI" IN_LIST screens AND "Dice" IN_LIST screens)
+    set(tool ON)
+  endif()
+  if(title STREQUAL tool)
+    message(FATAL_ERROR "after stretch ${i} of the monkey the screen shows [${screens}]: "
+                        "not the title or a tool alone (${WORK}/screen_${i}.json)")
+  endif()
+endforeach()
+if(NOT "Dice" IN_LIST seen)
+  message(FATAL_ERROR "the monkey never reached the dice tool: it no longer tests the whole app")
+endif()
+list(REMOVE_DUPLICATES seen)
+message(STATUS "screens at the pauses: ${seen}")
 
 file(READ ${WORK}/data/preferences.json prefs)
 function(stored key pattern)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/input.h"
+#include "animation/CLegacyArrayFade.h"
 #include "tools/CTitle.h"
 #include "widgets/CBackKeyMessages.h"
 #include "tools_fixture.h"
@@ -105,6 +106,32 @@ TEST_F(TitleTest, OneChoiceAtATime) {
   t.Clicked("0");
   EXPECT_EQ(tools[0]->m_State, CBaseApp::_State::Load);
   EXPECT_EQ(tools[0]->events.back(), "Shown");
+}
+
+TEST_F(TitleTest, LeavingAToolAtOnceBringsTheTitleBackInsteadOfLosingIt) {
+  CTitle& t = makeTitle();
+  CLegacyArrayFade& fade = t.object().addComponent<CLegacyArrayFade>();
+  fade.m_FadeTypeOnEnable = CLegacyArrayFade::_FadeTypeOnEnable::None;
+  fade.m_FadeOffAnim = host::Curve({{0.0f, 1.0f}, {0.25f, 0.0f}});
+  fade.m_FadeOnAnim = host::Curve({{0.0f, 0.0f}, {0.25f, 1.0f}});
+  t.m_TitleFadeComp = &fade;
+  t.object().setActive(true);
+  t.Clicked("0");
+  ASSERT_EQ(fade.m_State, CLegacyArrayFade::_State::FadeOff);
+  // The tool is left before the title's fade has ended: the scene enables
+  // the (still active) title and calls Show.
+  t.Show();
+  EXPECT_EQ(fade.m_State, CLegacyArrayFade::_State::FadeOn);
+  t.Clicked("1");  // and it takes a choice again
+  EXPECT_TRUE(tools[1]->object().activeSelf());
+  // Shown when it was not choosing (enabled just now): the fade is left alone.
+  t.object().setActive(false);
+  t.object().setActive(true);
+  fade.Fade("on");
+  frame(0.1f);
+  const float timer = fade.m_TimerThroughAnim;
+  t.Show();
+  EXPECT_EQ(fade.m_TimerThroughAnim, timer);
 }
 
 TEST_F(TitleTest, AnIconNamingNoToolChangesNothing) {
