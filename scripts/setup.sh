@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-tests
   libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
   # content baking: vector art, fonts, speech
-  librsvg2-dev libcairo2-dev libfreetype-dev espeak-ng fonts-roboto-unhinted
+  librsvg2-dev libcairo2-dev libfreetype-dev libpng-dev espeak-ng fonts-roboto-unhinted
   # a comma-decimal locale, so the tests can show that numbers ignore it
   locales
 )
