@@ -13,7 +13,6 @@ set(RANDOMISER_BAKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/svg_render.cpp)
 # Sheets are written through libpng itself, at the settings that decode
 # fastest for their size (see bitmap.cpp).
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 add_library(randomiser_bake STATIC ${RANDOMISER_BAKE_SOURCES})
 target_include_directories(randomiser_bake PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(randomiser_bake

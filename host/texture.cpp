@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <future>
 #include <map>
@@ -178,7 +181,45 @@ std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& file, std::s
 
 namespace {
 
+// A PNG straight into the texture's pixels, rows turned over on the way
+// (libpng writes them bottom row first when given a negative stride): no
+// picture of the library's own, which at start-up, with several sheets of
+// up to 16 MiB decoding at once, is what the peak memory would be made of.
+std::shared_ptr<Texture> decodePngFile(const std::filesystem::path& file, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) {
+    setError(error, "cannot load the image " + file.string() + ": " + image.message);
+    png_image_free(&image);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::shared_ptr<Texture> texture;
+  try {
+    texture = Texture::create(static_cast<int>(image.width), static_cast<int>(image.height));
+  } catch (const std::exception& e) {
+    png_image_free(&image);
+    setError(error, "cannot load the image " + file.string() + ": " + e.what());
+    return nullptr;
+  }
+  std::vector<Rgba8> pixels = texture->pixelsForDecode();
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  const bool read = png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr) != 0;
+  const std::string message = image.message;
+  png_image_free(&image);
+  if (!read) {
+    setError(error, "cannot load the image " + file.string() + ": " + message);
+    return nullptr;
+  }
+  texture->setPixels(std::move(pixels));
+  return texture;
+}
+
 std::shared_ptr<Texture> decodeImageFile(const std::filesystem::path& file, std::string* error) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return decodePngFile(file, error);
   SurfacePtr rgba;
   {
     // Each stage's picture goes as soon as the next one holds it: a sheet

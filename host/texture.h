@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -45,6 +46,9 @@ class Texture {
   // Copies an image whose rows run from the top (as image files and SDL
   // surfaces hold them), each `pitch` bytes apart, straight into the pixels.
   void setPixelsFromTopRows(const void* rows, size_t pitch);
+  // Hands the pixel buffer over to be filled and given back with setPixels
+  // (a decoder writes into it without a second picture).
+  std::vector<Rgba8> pixelsForDecode() { return std::exchange(pixels_, {}); }
 
   // Throw std::out_of_range outside the texture.
   Rgba8 pixel(int x, int y) const;
