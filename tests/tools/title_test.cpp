@@ -145,8 +145,14 @@ TEST_F(TitleTest, AnIconNamingNoToolChangesNothing) {
 }
 
 TEST_F(TitleTest, TheBackKeyQuitsFromTheTitleOnly) {
+  // A tool's back key, earlier in the frame's updates than the title's.
+  CBackKeyMessages& toolBack = world.createObject("ToolBack").addComponent<CBackKeyMessages>();
   CTitle& t = makeTitle();
+  t.object().setActive(true);  // the title was shown and left before
+  frame(0.0f);
+  t.object().setActive(false);
   host::SceneObject& settings = world.createObject("Settings");
+  settings.setActive(false);
   t.m_BackKeyBlockers.push_back(&settings);
   auto keys = std::make_shared<host::ScriptedInput>();
   world.addInputSource(keys);
@@ -156,8 +162,7 @@ TEST_F(TitleTest, TheBackKeyQuitsFromTheTitleOnly) {
     keys->keyUp(host::Key::Back);
     frame(0.0f);
   };
-  // A tool's back key shows the title again: that press does not quit too.
-  CBackKeyMessages& toolBack = world.createObject("ToolBack").addComponent<CBackKeyMessages>();
+  // The tool's back key shows the title again: that press does not quit too.
   MessageData showTitle;
   showTitle.m_Script = &t;
   showTitle.m_Type = _ObjectFunction::Enable;
@@ -168,6 +173,7 @@ TEST_F(TitleTest, TheBackKeyQuitsFromTheTitleOnly) {
   EXPECT_FALSE(world.quitRequested());
   toolBack.object().setActive(false);
   // While the settings page is open, the key is the page's.
+  settings.setActive(true);
   pressBack();
   EXPECT_FALSE(world.quitRequested());
   settings.setActive(false);
