@@ -1,6 +1,7 @@
 #include "host/renderer.h"
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -125,6 +126,87 @@ WorkVertex lerp(const WorkVertex& a, const WorkVertex& b, float t) {
                a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t};
   out.uv = a.uv + (b.uv - a.uv) * t;
   return out;
+}
+
+// SDL's software renderer draws an axis-aligned rectangle (two triangles in
+// the order QuadOrder gives them) as a scaled blit, and a blended or tinted
+// one through a work surface of the rectangle's size: a quad over the whole
+// screen costs a screen-sized surface at every draw. Rectangles larger than
+// kSoftwareTile output pixels on a side are drawn as a grid of rectangles no
+// larger, which keeps the fast path and its surfaces small. (Cutting them
+// into smaller triangles instead loses the fast path and the time.) The
+// blit reads whole texels, so a rectangle is only tiled where every tile
+// starts on a texel: its texel span must divide evenly by the tile count.
+constexpr float kSoftwareTile = 512.0f;
+constexpr int kMaxTilesPerSide = 64;
+
+// The smallest count of at least `needed` that cuts `texels` into whole
+// texels; 0 when there is none (up to kMaxTilesPerSide).
+int evenTiles(float texels, int needed) {
+  const float span = std::round(texels);
+  if (std::fabs(texels - span) > 1e-3f || span < 1.0f) return 0;
+  for (int n = needed; n <= kMaxTilesPerSide; ++n)
+    if (std::fmod(span, static_cast<float>(n)) == 0.0f) return n;
+  return 0;
+}
+
+SDL_Vertex between(const SDL_Vertex& tl, const SDL_Vertex& tr, const SDL_Vertex& bl, float fx, float fy) {
+  SDL_Vertex v = tl;
+  v.position = {tl.position.x + (tr.position.x - tl.position.x) * fx, tl.position.y + (bl.position.y - tl.position.y) * fy};
+  v.tex_coord = {tl.tex_coord.x + (tr.tex_coord.x - tl.tex_coord.x) * fx,
+                 tl.tex_coord.y + (bl.tex_coord.y - tl.tex_coord.y) * fy};
+  return v;
+}
+
+// Rewrites the large rectangles of the list as grids (see kSoftwareTile).
+void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, std::vector<int>& scratch,
+                         int textureWidth, int textureHeight) {
+  const auto large = [&](size_t t) {
+    if (t + 5 >= indices.size() || indices[t] != indices[t + 3] || indices[t + 2] != indices[t + 4]) return false;
+    const SDL_Vertex& tl = vertices[static_cast<size_t>(indices[t])];
+    const SDL_Vertex& br = vertices[static_cast<size_t>(indices[t + 2])];
+    return std::fabs(br.position.x - tl.position.x) > kSoftwareTile || std::fabs(br.position.y - tl.position.y) > kSoftwareTile;
+  };
+  bool any = false;
+  for (size_t t = 0; t < indices.size() && !any; t += 3) any = large(t);
+  if (!any) return;
+  scratch.clear();
+  size_t t = 0;
+  while (t + 2 < indices.size()) {
+    if (!large(t)) {
+      const bool rectangle = t + 5 < indices.size() && indices[t] == indices[t + 3] && indices[t + 2] == indices[t + 4];
+      const size_t n = rectangle ? 6 : 3;
+      scratch.insert(scratch.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                     indices.begin() + static_cast<std::ptrdiff_t>(t + n));
+      t += n;
+      continue;
+    }
+    // Copies: the pushes below may move the vertices.
+    const SDL_Vertex tl = vertices[static_cast<size_t>(indices[t])];
+    const SDL_Vertex tr = vertices[static_cast<size_t>(indices[t + 1])];
+    const SDL_Vertex bl = vertices[static_cast<size_t>(indices[t + 5])];
+    const int nx = evenTiles(std::fabs(tr.tex_coord.x - tl.tex_coord.x) * static_cast<float>(textureWidth),
+                             std::max(1, static_cast<int>(std::ceil(std::fabs(tr.position.x - tl.position.x) / kSoftwareTile))));
+    const int ny = evenTiles(std::fabs(bl.tex_coord.y - tl.tex_coord.y) * static_cast<float>(textureHeight),
+                             std::max(1, static_cast<int>(std::ceil(std::fabs(bl.position.y - tl.position.y) / kSoftwareTile))));
+    if (nx == 0 || ny == 0) {  // no even cut: drawn whole
+      scratch.insert(scratch.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                     indices.begin() + static_cast<std::ptrdiff_t>(t + 6));
+      t += 6;
+      continue;
+    }
+    const int first = static_cast<int>(vertices.size());
+    for (int y = 0; y <= ny; ++y)
+      for (int x = 0; x <= nx; ++x)
+        vertices.push_back(between(tl, tr, bl, static_cast<float>(x) / static_cast<float>(nx),
+                                   static_cast<float>(y) / static_cast<float>(ny)));
+    const auto at = [&](int x, int y) { return first + y * (nx + 1) + x; };
+    for (int y = 0; y < ny; ++y)
+      for (int x = 0; x < nx; ++x)
+        scratch.insert(scratch.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    t += 6;
+  }
+  indices.swap(scratch);
 }
 
 SDL_Vertex toSdl(const WorkVertex& v) {
@@ -464,7 +546,9 @@ struct Renderer::Impl {
 
   class Canvas;
 
-  explicit Impl(std::shared_ptr<detail::SdlTarget> b) : backend(std::move(b)) {}
+  explicit Impl(std::shared_ptr<detail::SdlTarget> b) : backend(std::move(b)) {
+    software = backend && backend->driver == "software";
+  }
   ~Impl() {
     for (auto& [key, t] : textures)
       if (t.sdl) SDL_DestroyTexture(t.sdl);
@@ -481,6 +565,8 @@ struct Renderer::Impl {
                 const int* indices, int indexCount);
 
   std::shared_ptr<detail::SdlTarget> backend;
+  bool software = false;        // SDL's software renderer: large rectangles are tiled
+  std::vector<int> cutScratch;
   RenderStats stats;
   bool cameraGiven = false;
   ComponentId givenCamera{};
@@ -576,6 +662,9 @@ SDL_Texture* Renderer::Impl::textureFor(const std::shared_ptr<Texture>& texture)
 }
 
 void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toOutput) {
+  const Material* material = drawer.material.get();
+  const Texture* texture = material && material->mainTexture ? material->mainTexture.get() : white.get();
+  const int textureWidth = texture ? texture->width() : 1, textureHeight = texture ? texture->height() : 1;
   e.stamp = ++nextStamp;
   ++stats.meshesRebuilt;
   e.vertices.clear();
@@ -621,6 +710,7 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
     e.vertices.reserve(work.size());
     for (const WorkVertex& w : work) e.vertices.push_back(toSdl(w));
     quadOrder.apply(e.vertices, mesh.indices, e.indices);
+    if (software) tileLargeRectangles(e.vertices, e.indices, cutScratch, textureWidth, textureHeight);
     return;
   }
   split.clear();
@@ -635,6 +725,7 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
   for (const WorkVertex& w : split) e.vertices.push_back(toSdl(w));
   e.indices.resize(split.size());
   for (size_t i = 0; i < split.size(); ++i) e.indices[i] = static_cast<int>(i);
+  if (software) tileLargeRectangles(e.vertices, e.indices, cutScratch, textureWidth, textureHeight);
 }
 
 void Renderer::Impl::collect(World& world, const Camera& camera) {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   for (int y = 0; y < actual->height(); ++y) {
     for (int x = 0; x < actual->width(); ++x) {
       const host::Rgba8 a = actual->pixel(x, y), r = reference->pixel(x, y);
-      if (ignored(x, y)) {
+      if (ignored(x, actual->height() - 1 - y)) {  // texture rows count from the bottom
         diff.setPixel(x, y, {0, 0, 0, 255});
         continue;
       }

@@ -361,6 +361,41 @@ TEST_F(RenderTest, AClearMeshCostsNoDrawUnlessItIsOpaque) {
   EXPECT_NE(picture->pixel(24, 24), kBlack);
 }
 
+TEST_F(RenderTest, TheSoftwareRendererDrawsALargeRectangleAsAGridThatLooksTheSame) {
+  makeTarget(1200, 600);
+  // Quarters of 3 x 2 texels, so 3 x 2 tiles start on whole texels.
+  auto texture = Texture::create(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      texture->setPixel(x, y, x < 3 ? (y < 2 ? kRed : kBlue) : (y < 2 ? kGreen : Rgba8{255, 255, 255, 255}));
+  quad("large", {0, 0, 0}, {1200, 600}, {}, textured(texture));
+  auto picture = frame();
+  // 1200 x 600 in tiles of at most 512: 3 x 2 rectangles of two triangles.
+  EXPECT_EQ(renderer->stats().triangles, 12);
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
+  // Each texel shows at the middle of its quarter, as one rectangle would show it.
+  EXPECT_EQ(picture->pixel(300, 150), kRed);
+  EXPECT_EQ(picture->pixel(900, 150), kGreen);
+  EXPECT_EQ(picture->pixel(300, 450), kBlue);
+  EXPECT_EQ(picture->pixel(900, 450), (Rgba8{255, 255, 255, 255}));
+  // Across a tile edge (x = 400) the picture runs on without a seam: no
+  // column left out, no jump beyond the filtering's own steps.
+  for (int y : {100, 500})
+    for (int x = 397; x < 403; ++x) {
+      const Rgba8 a = picture->pixel(x, y), b = picture->pixel(x + 1, y);
+      EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 12) << x << "," << y;
+      EXPECT_EQ(b.a, 255);
+    }
+
+  quad("small", {0, 0, -1}, {100, 100}, {}, textured(texture));
+  frame();
+  EXPECT_EQ(renderer->stats().triangles, 14) << "a small rectangle stays two triangles";
+  // A span of 67 texels cannot be cut in 3 to 64 tiles of whole texels: drawn whole.
+  quad("uneven", {0, 0, -2}, {1200, 100}, {}, textured(Texture::create(67, 1)));
+  frame();
+  EXPECT_EQ(renderer->stats().triangles, 16);
+}
+
 TEST_F(RenderTest, MaterialColourTimesVertexColour) {
   quad("tinted", {0, 0, 0}, {16, 16}, {1.0f, 0.5f, 1.0f, 1.0f}, [] {
     auto m = Material::create("Unlit/Transparent Colored");
