@@ -3,6 +3,7 @@
 # tool with the sum it shows equal to the faces of the dice it shows, the
 # running total, and the first roll in the history strip; then the title
 # again with the tool and its frame gone.
+cmake_minimum_required(VERSION 3.20)  # IN_LIST
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(READ ${SCRIPT} text)
@@ -48,6 +49,9 @@ endif()
 read_dump(${WORK}/DICE.json D)
 if(NOT D_CommonUI_Header_Name STREQUAL "Dice")
   message(FATAL_ERROR "the common header shows \"${D_CommonUI_Header_Name}\", not the tool's name")
+endif()
+if("Dice/Hint" IN_LIST D_PATHS)
+  message(FATAL_ERROR "the hint to roll still shows after rolling")
 endif()
 # The faces of the group shown: two dice (the slider's authored value).
 set(faces 0)
