@@ -243,7 +243,6 @@ int main(int argc, char** argv) {
     } speech;
     speech.wanted = options.speak.has_value();
 
-    long monkeyQuits = 0;  // requests to quit that a monkey run refused
     const bool realtime = options.realtimeGiven.value_or(!options.headless);
     long frames = options.frames.value_or(options.headless && !options.script ? 300 : -1);
     if (options.speak && !options.frames && options.headless) frames = -1;  // until the number has been said
@@ -270,10 +269,6 @@ int main(int argc, char** argv) {
       // The start scene's managers have taken their sheets by now; a sheet
       // nobody asked for is not kept.
       if (f == 0) host::dropPrefetchedImages();
-      if (script && world.quitRequested() && script->inMonkey()) {
-        ++monkeyQuits;
-        world.cancelQuitRequest();
-      }
       if (speech.wanted && !speech.started && f >= 1) {
         // The library has started and read its catalogue by now.
         if (CNumberValue* n = scene.numberSpeech.get()) {
@@ -309,8 +304,8 @@ int main(int argc, char** argv) {
     if (getrusage(RUSAGE_SELF, &usage) == 0)  // Linux reports the peak in KiB
       std::cout << "; peak memory " << host::formatFixed(static_cast<double>(usage.ru_maxrss) / 1024.0, 1) << " MiB";
     std::cout << "\n";
-    if (monkeyQuits > 0)
-      std::cout << "randomiser: the monkey asked the app to quit " << monkeyQuits << " times; each was refused\n";
+    if (script && script->refusedQuits() > 0)
+      std::cout << "randomiser: the monkey asked the app to quit " << script->refusedQuits() << " times; each was refused\n";
     if (speech.wanted) {
       std::string said;
       for (const std::string& w : speech.words) said += (said.empty() ? "" : " ") + w;

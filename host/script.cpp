@@ -323,6 +323,12 @@ bool ScriptRunner::beforeFrame(float frameSeconds) {
 }
 
 void ScriptRunner::afterFrame() {
+  // The frame's request to quit (the title's back key) is refused while a
+  // monkey runs, so its stream goes on.
+  if (world_.quitRequested() && inMonkey()) {
+    ++refusedQuits_;
+    world_.cancelQuitRequest();
+  }
   for (const ScriptCommand* c : afterFrame_) {
     std::string error;
     bool ok = false;

@@ -88,6 +88,8 @@ class ScriptRunner {
 
   // True while the commands being run come from a monkey command.
   bool inMonkey() const;
+  // Requests to quit that afterFrame refused while a monkey ran.
+  long refusedQuits() const { return refusedQuits_; }
 
   // Errors of screenshots and dumps, which do not stop the run.
   const std::vector<std::string>& errors() const { return errors_; }
@@ -110,6 +112,7 @@ class ScriptRunner {
   std::vector<const ScriptCommand*> afterFrame_;
   bool ended_ = false;
   std::vector<std::string> errors_;
+  long refusedQuits_ = 0;
 };
 
 }  // namespace host

@@ -215,38 +215,41 @@ std::shared_ptr<Texture> decodePngFile(const std::filesystem::path& file, std::s
   return texture;
 }
 
-std::shared_ptr<Texture> decodeImageFile(const std::filesystem::path& file, std::string* error) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return decodePngFile(file, error);
+// A texture from what SDL_image loaded (none: it could not), in RGBA with
+// row 0 at the bottom. Each stage's picture goes as soon as the next one
+// holds it: a sheet of 2048 x 2048 is 16 MiB a copy.
+std::shared_ptr<Texture> fromSurface(SurfacePtr loaded, const std::string& name, std::string* error) {
+  if (!loaded) {
+    setError(error, "cannot load the image " + name + ": " + sdlError());
+    return nullptr;
+  }
   SurfacePtr rgba;
-  {
-    // Each stage's picture goes as soon as the next one holds it: a sheet
-    // of 2048 x 2048 is 16 MiB a copy, and start-up decodes several at once.
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) {
-      setError(error, "cannot load the image " + file.string() + ": " + sdlError());
-      return nullptr;
-    }
-    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) {
-      rgba = std::move(loaded);
-    } else {
-      rgba.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    }
-    if (!rgba) {
-      setError(error, "cannot convert the image " + file.string() + ": " + sdlError());
-      return nullptr;
-    }
+  if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) {
+    rgba = std::move(loaded);
+  } else {
+    rgba.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    loaded.reset();
+  }
+  if (!rgba) {
+    setError(error, "cannot convert the image " + name + ": " + sdlError());
+    return nullptr;
   }
   auto texture = Texture::create(rgba->w, rgba->h);
   if (SDL_LockSurface(rgba.get()) != 0) {
-    setError(error, "cannot read the image " + file.string() + ": " + sdlError());
+    setError(error, "cannot read the image " + name + ": " + sdlError());
     return nullptr;
   }
   texture->setPixelsFromTopRows(rgba->pixels, static_cast<size_t>(rgba->pitch));
   SDL_UnlockSurface(rgba.get());
   return texture;
+}
+
+std::shared_ptr<Texture> decodeImageFile(const std::filesystem::path& file, std::string* error) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return decodePngFile(file, error);
+  return fromSurface(SurfacePtr(IMG_Load(file.c_str())), file.string(), error);
 }
 
 }  // namespace
@@ -276,10 +279,6 @@ bool savePng(const Texture& texture, const std::filesystem::path& file, std::str
   return true;
 }
 
-}  // namespace host
-
-namespace host {
-
 std::shared_ptr<Texture> loadImageMemory(const void* data, size_t size, const std::string& name, std::string* error) {
   if (data == nullptr || size == 0) {
     setError(error, "cannot load the image " + name + ": no data");
@@ -294,32 +293,7 @@ std::shared_ptr<Texture> loadImageMemory(const void* data, size_t size, const st
     setError(error, "cannot load the image " + name + ": " + sdlError());
     return nullptr;
   }
-  SurfacePtr loaded(IMG_Load_RW(stream, 1));
-  if (!loaded) {
-    setError(error, "cannot load the image " + name + ": " + sdlError());
-    return nullptr;
-  }
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) {
-    setError(error, "cannot convert the image " + name + ": " + sdlError());
-    return nullptr;
-  }
-  if (SDL_LockSurface(rgba.get()) != 0) {
-    setError(error, "cannot read the image " + name + ": " + sdlError());
-    return nullptr;
-  }
-  auto texture = Texture::create(rgba->w, rgba->h);
-  std::vector<Rgba8> pixels(texture->pixels().size());
-  const auto rowBytes = static_cast<size_t>(rgba->w) * sizeof(Rgba8);
-  const auto* base = static_cast<const unsigned char*>(rgba->pixels);
-  for (int fileRow = 0; fileRow < rgba->h; ++fileRow) {
-    const int row = rgba->h - 1 - fileRow;
-    std::memcpy(pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(rgba->w),
-                base + static_cast<size_t>(fileRow) * static_cast<size_t>(rgba->pitch), rowBytes);
-  }
-  SDL_UnlockSurface(rgba.get());
-  texture->setPixels(std::move(pixels));
-  return texture;
+  return fromSurface(SurfacePtr(IMG_Load_RW(stream, 1)), name, error);
 }
 
 }  // namespace host

@@ -1,8 +1,9 @@
 #pragma once
-// A world for each message-sending test: a started Game with an interface
-// camera on a 1080 x 1920 design screen, the touch controller fed by a
-// ScriptedInput, every log category on, a private data folder, and a
-// MessageRecorder that logs what the lists send it and answers rules.
+// A world for each message-sending test: the graphics tests' world (a
+// started Game with an interface camera on a 1080 x 1920 design screen, the
+// touch controller fed by a ScriptedInput, every log category on, a private
+// data folder) and a MessageRecorder that logs what the lists send it and
+// answers rules.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "host/resources.h"
 #include "host/scene.h"
 #include "host/temp_dir.h"
+#include "graphics/graphics_fixture.h"
 
 namespace message_test {
 
@@ -77,39 +79,14 @@ inline std::string OneImageAtlas(const std::string& _file, int _w, int _h) {
          "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/></Sheet></Sheets></Settings>";
 }
 
-class MessageTest : public ::testing::Test {
+// The graphics tests' world (Game, camera, controller and its input, data
+// folder), with the recorder started in it.
+class MessageTest : public GraphicsTest {
  protected:
-  MessageTest() {
-    host::setDataDirOverride(dataDir.path());
-    host::Preferences::resetShared();
-  }
-  ~MessageTest() override {
-    CSprite::s_CurrentLanguage = nullptr;
-    host::setContentRoot(std::nullopt);
-    host::Preferences::resetShared();
-    host::setDataDirOverride(std::nullopt);
-  }
-
   void SetUp() override {
-    input = std::make_shared<host::ScriptedInput>();
-    world.addInputSource(input);
-    controller = &world.createObject("Controller").addComponent<CGame_Controller>();
-    host::SceneObject& cameraObject = world.createObject("UICamera");
-    camera = &cameraObject.addComponent<host::Camera>();
-    game = &world.createObject("Game").addComponent<Game>();
-    game->m_2DCameraArray.push_back(camera);
-    game->m_UIData.m_DesignedScreenWidth = 1080;
-    game->m_UIData.m_DesignedScreenHeight = 1920;
-    game->m_UIData.m_AspectModifier = host::Curve::constant(1.0f);
-    game->m_LogSettings.m_LogTypes = 0xFFFFu;
-    game->m_Controller = controller;
+    GraphicsTest::SetUp();
     recorder = &world.createObject("MessageRecorder").addComponent<MessageRecorder>();
     world.runFrame(0.0f);
-  }
-
-  // One fixed step (0.02 s) per frame.
-  void frames(int _n) {
-    for (int i = 0; i < _n; ++i) world.runFrame(0.02f);
   }
 
   // A component on an object of its own, started.
@@ -124,15 +101,7 @@ class MessageTest : public ::testing::Test {
   // recorder's "Nothing"; past the quarter second a shown button ignores
   // touches. It is not among Game's receivers: the test says who feeds it.
   CSprite& makeButton(const char* _name, float _x, float _y) {
-    if (!CAtlasManager::Instance()) {
-      CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
-      CAtlasManager::AtlasData data;
-      data.m_Name = "test_atlas.xml";
-      data.m_AtlasData = "test_atlas.xml";
-      data.m_AtlasText = OneImageAtlas("btn.png", 100, 100);
-      atlas.m_AtlasData.push_back(data);
-      world.runFrame(0.0f);
-    }
+    if (!CAtlasManager::Instance()) makeAtlas(OneImageAtlas("btn.png", 100, 100));
     CSprite& sprite = world.createObject(_name).addComponent<CSprite>();
     sprite.m_Misc.m_Filename = "btn.png";
     sprite.object().setPosition({_x, _y, 0.0f});
@@ -153,12 +122,6 @@ class MessageTest : public ::testing::Test {
     frames(20);
   }
 
-  host::test::TempDir dataDir;
-  host::World world;
-  std::shared_ptr<host::ScriptedInput> input;
-  CGame_Controller* controller = nullptr;
-  host::Camera* camera = nullptr;
-  Game* game = nullptr;
   MessageRecorder* recorder = nullptr;
 };
 
