@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/screens.h"
 #include "app/start_scene.h"
 #include "core/Game.h"
 #include "audio/CAudioLibrary.h"
@@ -61,9 +63,14 @@ Options:
   --scene NAME       show the content scene NAME (content/scenes/NAME.json,
                      loaded beside the start scene) instead of the main one
   --gallery          the widget gallery: --scene gallery
-  --check-scenes     load every scene of the content folder (each alone,
-                     without running it), report each message list that names
-                     a missing target or operation, and exit: 0 when clean
+  --tools LIST       load only these tools (names of content/scenes/tools/
+                     files, comma-separated: --tools dice) instead of all
+  --check-scenes     load every scene of the content folder as the app loads
+                     them (the main scene with every tool; without running
+                     anything), report each message list that names a
+                     missing target or operation, each control that no click
+                     list reaches and each tool without an icon or a title
+                     name, and exit: 0 when clean
 )";
 
 struct Options {
@@ -83,6 +90,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;
   bool checkScenes = false;
+  std::vector<std::string> tools;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -148,6 +156,11 @@ Options parse(int argc, char** argv) {
       o.scene = value(i);
     } else if (a == "--gallery") {
       o.scene = "gallery";
+    } else if (a == "--tools") {
+      const std::string& v = value(i);
+      o.tools = host::split(v, ',');
+      if (o.tools.empty() || std::find(o.tools.begin(), o.tools.end(), std::string()) != o.tools.end())
+        fail("--tools wants tool names separated by commas, got " + v);
     } else if (a == "--check-scenes") {
       o.checkScenes = true;
     } else {
@@ -159,7 +172,7 @@ Options parse(int argc, char** argv) {
 
 // --check-scenes: every scene in a World of its own, nothing run but constructors.
 int checkScenes() {
-  const host::SceneCheckReport report = host::checkAllScenes();
+  const host::SceneCheckReport report = host::checkAllScenes(app::sceneCheckPlan());
   for (const host::SceneError& problem : report.problems) std::cout << problem.text() << "\n";
   const std::string folder = (host::contentRoot() / "scenes").string();
   if (report.scenes == 0) {
@@ -223,7 +236,7 @@ int main(int argc, char** argv) {
 
     const app::StartScene scene = app::buildStartScene(world);
     // A bad scene file fails the run with the file, line and field it names.
-    app::loadScreenScene(world, options.scene.value_or("main"));
+    app::loadScreenScene(world, options.scene.value_or("main"), options.tools);
 
     if (options.script) {
       host::ScriptRunner::Hooks hooks;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screens.h"
 #include "audio/CAudioLibrary.h"
 #include "audio/CNumberValue.h"
 #include "core/CGame_Controller.h"
@@ -21,13 +22,15 @@ namespace app {
 
 namespace {
 
+[[noreturn]] void fail(std::string_view name, const std::vector<host::SceneError>& errors) {
+  std::string all;
+  for (const host::SceneError& e : errors) all += "\n  " + e.text();
+  throw std::runtime_error("cannot load the scene " + std::string(name) + ":" + all);
+}
+
 host::LoadedScene loadOrThrow(host::World& world, std::string_view name, host::SceneLoadMode mode) {
   host::LoadedScene loaded = host::loadScene(world, name, mode);
-  if (!loaded.ok()) {
-    std::string all;
-    for (const host::SceneError& e : loaded.errors) all += "\n  " + e.text();
-    throw std::runtime_error("cannot load the scene " + std::string(name) + ":" + all);
-  }
+  if (!loaded.ok()) fail(name, loaded.errors);
   return loaded;
 }
 
@@ -35,13 +38,20 @@ host::LoadedScene loadOrThrow(host::World& world, std::string_view name, host::S
 
 StartScene buildStartScene(host::World& world) {
   // The start scene's atlas and font managers load every sheet the app
-  // ships, one after the other; decoding them all at once on worker threads
+  // ships but the tools' own (textures/atlases/tools/, decoded when a tool
+  // opens), one after the other; decoding them all at once on worker threads
   // meanwhile takes start-up from the sum of the decodes to the longest one.
   std::vector<std::filesystem::path> sheets;
   std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(host::contentRoot() / "textures", ec), end; !ec && it != end;
-       it.increment(ec))
+  const std::filesystem::path textures = host::contentRoot() / "textures";
+  const std::filesystem::path toolSheets = textures / "atlases" / "tools";
+  for (std::filesystem::recursive_directory_iterator it(textures, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && it->path() == toolSheets) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(ec) && it->path().extension() == ".png") sheets.push_back(it->path());
+  }
   host::prefetchImageFiles(sheets);
 
   loadOrThrow(world, "start", host::SceneLoadMode::Single);
@@ -59,13 +69,10 @@ StartScene buildStartScene(host::World& world) {
   return s;
 }
 
-void loadScreenScene(host::World& world, std::string_view name) {
-  const host::LoadedScene loaded = loadOrThrow(world, name, host::SceneLoadMode::Additive);
-  Game* game = world.findFirst<Game>();
-  if (!game) return;
-  for (const host::ObjectRef& root : loaded.roots)
-    if (host::SceneObject* object = root.get(); object && object->getComponent<CGenericClickList>())
-      game->m_ProcessGenericClicks.push_back(object);
+void loadScreenScene(host::World& world, std::string_view name, const std::vector<std::string>& tools) {
+  const host::LoadedSceneSet loaded =
+      host::loadSceneSet(world, screenSet(name, tools), host::SceneLoadMode::Additive, wireScreens);
+  if (!loaded.ok()) fail(name, loaded.errors);
 }
 
 }  // namespace app

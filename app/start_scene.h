@@ -3,10 +3,12 @@
 // interface camera, the touch controller, Game with the screen settings of
 // the portrait 1080 x 1920 design screen, the object pool, key store,
 // localisation, audio and the atlas and font managers), then the main scene
-// (the title, the common frame, settings and the tools) or another content
-// scene beside it.
+// (the title, the common frame and settings) with the tools' own files, or
+// another content scene, beside it.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/scene.h"
 
@@ -35,10 +37,10 @@ struct StartScene {
 // every error of the file (file, line, path, field) when it does not load.
 StartScene buildStartScene(host::World& world);
 
-// Loads a content scene beside the start scene, and puts each
-// CGenericClickList at its top level among Game's click receivers (a scene
-// names its own receivers that way, since Game lives in the start scene).
+// Loads a content scene beside the start scene: "main" together with every
+// tool file (content/scenes/tools/*.json; `tools`, names without the
+// folder, keeps just those), any other alone; wired as app/screens.h says.
 // Throws like buildStartScene.
-void loadScreenScene(host::World& world, std::string_view name);
+void loadScreenScene(host::World& world, std::string_view name, const std::vector<std::string>& tools = {});
 
 }  // namespace app

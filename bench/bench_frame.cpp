@@ -162,7 +162,7 @@ struct App {
   }
   // The title is on screen once its page shows the dice tool's name.
   bool titleShown() const {
-    const host::SceneObject* name = world.find("Title/Art/PageParent/Page0/Name");
+    const host::SceneObject* name = world.find("Title/Art/PageParent/Page0/Dice/Name");
     const CBaseBitmapFont* text = name ? name->getComponent<CBaseBitmapFont>() : nullptr;
     return text && text->DefaultText() == "Dice" && renderer->stats().drawCalls > 0;
   }

@@ -16,12 +16,19 @@ add_custom_command(
   COMMENT "Setting the ball numbers 0 to 100"
   VERBATIM)
 
-# randomiser_atlas(NAME FOLDERS folder... [DEPENDS file...] [GENERATED])
+# randomiser_atlas(NAME FOLDERS folder... [DEPENDS file...] [GENERATED] [TOOL])
 # writes atlases/NAME.xml and textures/atlases/NAME_1.png (_2, ... when one
 # sheet is not enough) into the content folder. GENERATED also takes the
-# folders from generated_art.
+# folders from generated_art. TOOL: an atlas that only one tool draws from,
+# written as atlases/tools/NAME.xml and textures/atlases/tools/NAME_N.png;
+# the tool's scene file names it among its sheets, and the app decodes it
+# when the tool first opens, never at start-up (docs/content.md).
 function(randomiser_atlas name)
-  cmake_parse_arguments(ARG "GENERATED" "" "FOLDERS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GENERATED;TOOL" "" "FOLDERS;DEPENDS" ${ARGN})
+  set(stem ${name})
+  if(ARG_TOOL)
+    set(stem tools/${name})
+  endif()
   set(sources)
   set(args --root ${RANDOMISER_ART_DIR})
   if(ARG_GENERATED)
@@ -32,11 +39,11 @@ function(randomiser_atlas name)
     list(APPEND sources ${found})
     list(APPEND args --folder ${folder})
   endforeach()
-  set(description ${RANDOMISER_CONTENT_DIR}/atlases/${name}.xml)
+  set(description ${RANDOMISER_CONTENT_DIR}/atlases/${stem}.xml)
   add_custom_command(
-    OUTPUT ${description} ${RANDOMISER_CONTENT_DIR}/textures/atlases/${name}_1.png
-    COMMAND bake_atlas --out ${RANDOMISER_CONTENT_DIR} --description atlases/${name}.xml
-            --sheets textures/atlases/${name} ${args}
+    OUTPUT ${description} ${RANDOMISER_CONTENT_DIR}/textures/atlases/${stem}_1.png
+    COMMAND bake_atlas --out ${RANDOMISER_CONTENT_DIR} --description atlases/${stem}.xml
+            --sheets textures/atlases/${stem} ${args}
     DEPENDS bake_atlas ${sources} ${ARG_DEPENDS}
     COMMENT "Baking the ${name} atlas"
     VERBATIM)
@@ -44,9 +51,10 @@ function(randomiser_atlas name)
   add_dependencies(randomiser_content randomiser_atlas_${name})
 endfunction()
 
-# The interface: nine-slice frames, icons, widgets, the background and the
-# dice faces (the dice tool draws them with its header and buttons).
-randomiser_atlas(ui FOLDERS frames icons widgets background dice)
+# The interface: nine-slice frames, icons, widgets and the background.
+randomiser_atlas(ui FOLDERS frames icons widgets background)
 # Balls, their shine and their numbers share a sheet, so a screen of balls
 # draws from one texture.
 randomiser_atlas(balls FOLDERS balls GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp)
+# The dice tool: the die faces.
+randomiser_atlas(dice TOOL FOLDERS dice)

@@ -104,6 +104,13 @@ void CAtlasManager::LoadSheetData() {
     DocumentData doc;
     Load(text, data.m_AtlasData.empty() ? data.m_Name : data.m_AtlasData, data.m_BaseFolder, true, data, doc);
   }
+  // A reload forgot the atlases on demand: read again those in use.
+  for (OnDemandAtlas& atlas : m_OnDemand) {
+    atlas.m_Read = false;
+    atlas.m_Sheets.clear();
+    atlas.m_TextureNames.clear();
+    if (atlas.m_Users > 0) ReadOnDemand(atlas);
+  }
   // Image names parallel the images, also for images kept from an earlier load.
   m_Filenames.clear();
   m_Filenames.reserve(m_ImageData.size());
@@ -246,6 +253,110 @@ void CAtlasManager::LoadImages(const host::XmlNode& _node, const std::shared_ptr
     m_ImageData.push_back(std::move(image));
   }
   _data.m_TotalImages += static_cast<int32_t>(images.size());
+}
+
+// ---- atlases on demand ------------------------------------------------------------
+
+CAtlasManager::OnDemandAtlas* CAtlasManager::FindOnDemand(const std::string& _name) {
+  for (OnDemandAtlas& a : m_OnDemand)
+    if (a.m_Data.m_Name == _name) return &a;
+  return nullptr;
+}
+
+const CAtlasManager::OnDemandAtlas* CAtlasManager::FindOnDemand(const std::string& _name) const {
+  for (const OnDemandAtlas& a : m_OnDemand)
+    if (a.m_Data.m_Name == _name) return &a;
+  return nullptr;
+}
+
+void CAtlasManager::AcquireAtlas(const AtlasData& _atlas) {
+  OnDemandAtlas* atlas = FindOnDemand(_atlas.m_Name);
+  if (!atlas) {
+    for (const AtlasData& d : m_AtlasData)
+      if (d.m_Name == _atlas.m_Name) return;  // loaded at start-up already: nothing to do
+    m_OnDemand.push_back({});
+    atlas = &m_OnDemand.back();
+    atlas->m_Data.m_Name = _atlas.m_Name;
+    atlas->m_Data.m_AtlasData = _atlas.m_AtlasData;
+    atlas->m_Data.m_AtlasText = _atlas.m_AtlasText;
+  } else if (atlas->m_Data.m_AtlasData != _atlas.m_AtlasData) {
+    Util::Log(this,
+              "[ Atlas named twice ] \"" + _atlas.m_Name + "\" is " + atlas->m_Data.m_AtlasData + ", not " +
+                  _atlas.m_AtlasData + "; keeping the first",
+              &object(), Logging::_LogType::Error);
+  }
+  ++atlas->m_Users;
+  if (!atlas->m_Read) {
+    ReadOnDemand(*atlas);
+    return;
+  }
+  for (size_t i = 0; i < atlas->m_Sheets.size(); ++i) {
+    CAtlasSheetData& sheet = *atlas->m_Sheets[i];
+    if (sheet.m_Texture) continue;
+    sheet.m_Texture = LoadSheetTexture(atlas->m_TextureNames[i], atlas->m_Data.m_AtlasData);
+    if (sheet.m_Material) sheet.m_Material->mainTexture = sheet.m_Texture;
+  }
+}
+
+void CAtlasManager::ReadOnDemand(OnDemandAtlas& _atlas) {
+  _atlas.m_Read = true;  // also when it fails: one log line, not one per showing
+  std::string text = _atlas.m_Data.m_AtlasText;
+  if (text.empty()) {
+    std::string error;
+    std::optional<std::string> read =
+        _atlas.m_Data.m_AtlasData.empty() ? std::nullopt : host::readResourceText(_atlas.m_Data.m_AtlasData, &error);
+    if (!read) {
+      Util::Log(this,
+                "[ Missing atlas description ] " + _atlas.m_Data.m_Name + ": " + (error.empty() ? "no resource" : error),
+                &object(), Logging::_LogType::Error);
+      return;
+    }
+    text = std::move(*read);
+  }
+  const size_t sheetsBefore = m_MaterialData.size();
+  const size_t namesBefore = m_SheetFilename.size();
+  DocumentData doc;
+  try {
+    Load(text, _atlas.m_Data.m_AtlasData.empty() ? _atlas.m_Data.m_Name : _atlas.m_Data.m_AtlasData,
+         _atlas.m_Data.m_BaseFolder, true, _atlas.m_Data, doc);
+  } catch (const std::exception& e) {
+    // A tool's broken atlas leaves the tool without its images, not the app without its screen.
+    Util::Log(this, std::string("[ Unreadable atlas description ] ") + e.what(), &object(), Logging::_LogType::Error);
+  }
+  for (size_t i = sheetsBefore; i < m_MaterialData.size(); ++i) {
+    _atlas.m_Sheets.push_back(m_MaterialData[i]);
+    const size_t name = namesBefore + (i - sheetsBefore);
+    _atlas.m_TextureNames.push_back(name < m_SheetFilename.size() ? m_SheetFilename[name] : std::string());
+  }
+}
+
+void CAtlasManager::ReleaseAtlas(const std::string& _name) {
+  OnDemandAtlas* atlas = FindOnDemand(_name);
+  if (!atlas || atlas->m_Users <= 0) return;
+  --atlas->m_Users;
+}
+
+bool CAtlasManager::IsAtlasResident(const std::string& _name) const {
+  const OnDemandAtlas* atlas = FindOnDemand(_name);
+  if (!atlas) {
+    for (const AtlasData& d : m_AtlasData)
+      if (d.m_Name == _name) return true;
+    return false;
+  }
+  for (const auto& sheet : atlas->m_Sheets)
+    if (!sheet->m_Texture) return false;
+  return !atlas->m_Sheets.empty();
+}
+
+void CAtlasManager::onUpdate() {
+  for (OnDemandAtlas& atlas : m_OnDemand) {
+    if (atlas.m_Users > 0) continue;
+    for (const auto& sheet : atlas.m_Sheets) {
+      if (!sheet->m_Texture) continue;
+      sheet->m_Texture.reset();
+      if (sheet->m_Material) sheet->m_Material->mainTexture.reset();
+    }
+  }
 }
 
 void CAtlasManager::ScanAndLoadSheetsFromAssetBundles(const std::vector<BundleAtlas>& _bundle) {

@@ -16,6 +16,14 @@
 // 4 rotation, 5 position on the sheet, 6 file name, 9 UV rectangle with V
 // measured down from the top (stored flipped: V up); 0, 7 and 8 are not read.
 //
+// Atlases on demand. A tool's own atlases (the sheets its entry names) are
+// not among m_AtlasData: AcquireAtlas reads the description and decodes the
+// sheets at the first call for that name, later calls only count; after
+// the last ReleaseAtlas the sheets' textures are freed at the next frame
+// (their image records stay, so sprites keep their places and an acquire
+// decodes the same sheets again). A hide and show in one frame (a tool
+// started afresh) therefore decodes nothing.
+//
 // Descriptions are untrusted content: a missing attribute, a number that
 // does not parse or text that is no XML throws host::ParseError naming the
 // file and the element; a sheet count above the sheets present is clamped
@@ -116,6 +124,12 @@ class CAtlasManager : public host::Component {
   void LoadTexturesFromAssetBundleManager(std::string _arguments);
   void RefreshSceneObjects();
 
+  // ---- atlases on demand (above) ----
+  void AcquireAtlas(const AtlasData& _atlas);
+  void ReleaseAtlas(const std::string& _name);
+  // Whether the atlas of that name has its textures now.
+  bool IsAtlasResident(const std::string& _name) const;
+
   // ---- lookups ----
   std::shared_ptr<CImageData> Get(const std::string& _filename, bool _ignorelengthcheck = false) const;
   bool DoesImageExist(const std::string& _filename) const;
@@ -130,8 +144,21 @@ class CAtlasManager : public host::Component {
   static std::string CleanFilename(std::string _name);
 
   void onStart() override;
+  void onUpdate() override;
 
  private:
+  struct OnDemandAtlas {
+    AtlasData m_Data;
+    int32_t m_Users = 0;
+    bool m_Read = false;  // the description has been read: the images and sheets below are known
+    std::vector<std::shared_ptr<CAtlasSheetData>> m_Sheets;
+    std::vector<std::string> m_TextureNames;  // parallel to m_Sheets
+  };
+  OnDemandAtlas* FindOnDemand(const std::string& _name);
+  const OnDemandAtlas* FindOnDemand(const std::string& _name) const;
+  void ReadOnDemand(OnDemandAtlas& _atlas);
+  std::vector<OnDemandAtlas> m_OnDemand;
+
   std::shared_ptr<host::Texture> LoadSheetTexture(const std::string& _name, const std::string& _source) const;
 
   static CAtlasManager* m_Instance;

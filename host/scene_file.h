@@ -5,7 +5,13 @@
 // Sections:
 //   Errors        where a problem is: file, line, JSON path, and what is wrong
 //   Loading       loadScene, loadSceneAdditive, loadSceneText, unloading one
+//   Sets          several files that load as one (the main scene and its tools)
 //   The check     every message list names a target and an operation it has
+//
+// The reader is four sources: scene_file_json.cpp (JSON with the line of
+// every value), scene_file_values.cpp (plain values), scene_file_loader.cpp
+// (the loader) and scene_file_check.cpp (the check); scene_file_parts.h is
+// what they share.
 //
 // A file (content/scenes/<name>.json; comments with // and /* */ allowed):
 //
@@ -36,6 +42,7 @@
 // and only a file without errors takes the stage (a single load then unloads
 // the old scene first). Objects then activate in file order.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +94,42 @@ LoadedScene loadSceneText(World& world, std::string_view text, std::string_view 
 // other scenes alone. World::unloadScene() removes every scene at once.
 void unloadLoadedScene(World& world, const LoadedScene& scene);
 
+// ---- Sets ----------------------------------------------------------------------
+
+// A file of a set: its name in errors ("scenes/tools/dice.json") and its text.
+struct SceneSource {
+  std::string source;
+  std::string text;
+};
+
+// Runs once every file of a set has built without error, with the files
+// still out of sight (objects made, references set, nothing run but
+// constructors), in set order; the roots and templates it is given are
+// those the files will take the stage with. It may change the objects
+// (copy templates, fill fields) and returns the problems that stop the set
+// from loading.
+using ScenePrepare = std::function<std::vector<SceneError>(const std::vector<LoadedScene>& staged)>;
+
+struct LoadedSceneSet {
+  std::vector<LoadedScene> scenes;  // in set order; empty unless the set loaded
+  std::vector<SceneError> errors;   // every file's errors and the preparation's
+  bool ok() const { return errors.empty(); }
+};
+
+// Loads the files as one: each is built out of sight in turn, and its
+// references are looked up among its own objects, then among the files
+// before it in the set, then in the world (so a tool's file names the
+// frame it stands in, never the other way round). A top-level name used by
+// two files of the set is an error: paths would not tell them apart. Only
+// when every file built and the preparation had nothing to say do the
+// files take the stage, in set order (Single: the first one replaces the
+// old scene); otherwise none does.
+LoadedSceneSet loadSceneSetText(World& world, const std::vector<SceneSource>& files,
+                                SceneLoadMode mode = SceneLoadMode::Additive, const ScenePrepare& prepare = {});
+// The same by scene name ("main", "tools/dice": content/scenes/<name>.json).
+LoadedSceneSet loadSceneSet(World& world, const std::vector<std::string>& names,
+                            SceneLoadMode mode = SceneLoadMode::Additive, const ScenePrepare& prepare = {});
+
 // ---- The check -------------------------------------------------------------------
 
 // Every message record in the components of these objects and their
@@ -102,17 +145,49 @@ std::vector<SceneError> checkWiring(const std::vector<SceneObject*>& roots, std:
 // Returns load errors and misses alike.
 std::vector<SceneError> checkSceneText(World& world, std::string_view text, std::string_view source);
 
-// The scenes of the content folder (content/scenes/*.json), by name, sorted.
-std::vector<std::string> sceneNames();
+// Further checks of a set, once it is built and prepared (still out of
+// sight); `where` names a built object's file, line and path for a report.
+struct SceneLocator {
+  std::function<SceneError(const SceneObject& object, const std::string& message)> where;
+};
+using SceneSetCheck = std::function<std::vector<SceneError>(const std::vector<LoadedScene>& staged,
+                                                            const SceneLocator& locate)>;
+
+// Builds a set out of sight (as loadSceneSetText, beside nothing but what
+// the world holds), prepares it, checks the wiring of every file and runs
+// `extra`, then removes it again. Returns load errors and misses alike.
+// `base` files are built first as the ground the set stands on (the start
+// scene): their own problems are not reported.
+std::vector<SceneError> checkSceneSetText(World& world, const std::vector<SceneSource>& base,
+                                          const std::vector<SceneSource>& files, const ScenePrepare& prepare = {},
+                                          const SceneSetCheck& extra = {});
+
+// The scenes of a folder of the content (content/scenes/<folder>/*.json;
+// the scenes folder itself by default), by name with the folder
+// ("tools/dice"), sorted by name.
+std::vector<std::string> sceneNames(std::string_view folder = {});
 
 struct SceneCheckReport {
   size_t scenes = 0;
   std::vector<SceneError> problems;
 };
-// Checks every scene of the content folder, each in a fresh World.
-// Each scene other than baseScene is checked beside it (built, out of
-// sight), since the app loads its screens beside the start scene and they
-// name its objects.
+
+// How the check of the content folder groups its scenes: which load
+// together, and how the app wires a set before showing it.
+struct SceneCheckPlan {
+  std::string baseScene = "start";
+  // The scenes that load after `scene` in one set with it (none by default).
+  std::function<std::vector<std::string>(std::string_view scene)> companions;
+  ScenePrepare prepare;
+  SceneSetCheck extra;
+};
+
+// Checks every scene of the content folder, each set in a fresh World: the
+// base scene alone, every other scene with its companions beside it (built
+// out of sight), since the app loads its screens beside the start scene and
+// they name its objects. A companion is counted and reported as its own
+// file.
+SceneCheckReport checkAllScenes(const SceneCheckPlan& plan);
 SceneCheckReport checkAllScenes(std::string_view baseScene = "start");
 
 }  // namespace host

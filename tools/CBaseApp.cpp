@@ -5,7 +5,9 @@
 #include "core/Util.h"
 #include "host/log.h"
 #include "host/prefs.h"
+#include "graphics/CAtlasManager.h"
 #include "tools/CGameManager.h"
+#include "tools/CToolEntry.h"
 #include "widgets/WidgetSupport.h"
 
 void CBaseApp::describe(host::TypeBuilder<CBaseApp>& t) {
@@ -23,6 +25,7 @@ void CBaseApp::describe(host::TypeBuilder<CBaseApp>& t) {
 }
 
 void CBaseApp::onEnable() {
+  TakeSheets(true);
   m_State = _State::Load;
   OnAppShown();
   UpdateUI();
@@ -30,7 +33,32 @@ void CBaseApp::onEnable() {
 }
 
 void CBaseApp::onFixedStep() {
-  if (m_State != _State::Load) return;
+  if (m_State == _State::Load) LoadStep();
+  OnAppFixedStep();
+}
+
+void CBaseApp::onDisable() {
+  OnAppHidden();
+  TakeSheets(false);
+}
+
+void CBaseApp::TakeSheets(bool _take) {
+  if (_take == m_HoldsSheets) return;
+  const CToolEntry* entry = object().getComponent<CToolEntry>();
+  CAtlasManager* atlases = CAtlasManager::Instance();
+  if (!entry || entry->m_Sheets.empty()) return;
+  if (!atlases) {
+    if (_take) widgets::LogProblem(*this, "[ No Atlas Manager ] the tool's sheets cannot be loaded");
+    return;
+  }
+  for (const CAtlasManager::AtlasData& sheet : entry->m_Sheets) {
+    if (_take) atlases->AcquireAtlas(sheet);
+    else atlases->ReleaseAtlas(sheet.m_Name);
+  }
+  m_HoldsSheets = _take;
+}
+
+void CBaseApp::LoadStep() {
   if (CGameManager* manager = CGameManager::Instance()) {
     manager->m_CurrentApp = this;
   } else {

@@ -18,9 +18,18 @@
 // tool always reaches Loaded, and the store never keeps a text that fails
 // on every start.
 //
-// A derived tool that overrides onEnable or onFixedStep calls CBaseApp's
-// first; tools with states of their own beyond Load and Loaded keep them in
-// a field of their own and leave m_State to the shell.
+// The shell runs this contract itself: onEnable, onFixedStep and onDisable
+// are final here, and a tool adds its own steps through the protected hooks
+// (OnAppShown, OnSettingsLoaded, OnAppFixedStep, OnAppHidden and the
+// settings text builders), so no tool can leave the base out. Tools with
+// states of their own beyond Load and Loaded keep them in a field of their
+// own and leave m_State to the shell.
+//
+// Sheets. The atlases the tool's entry (CToolEntry, on the same object)
+// names are taken from the atlas manager when the tool is shown, before any
+// of its graphics start, and given back when it is hidden (its object
+// deactivated); the manager decodes them on first use and frees them a
+// frame after the last user gave them back.
 
 #include <cstdint>
 #include <string>
@@ -64,9 +73,10 @@ class CBaseApp : public host::Component {
 
   bool IsLoaded() const { return m_State == _State::Loaded; }
 
-  // ---- lifecycle ----
-  void onEnable() override;
-  void onFixedStep() override;
+  // ---- lifecycle (the contract; final) ----
+  void onEnable() final;
+  void onFixedStep() final;
+  void onDisable() final;
 
  protected:
   // The settings text of the controls as they are now. A tool without
@@ -80,6 +90,19 @@ class CBaseApp : public host::Component {
   virtual void OnAppShown() {}
   // Tool steps of loading: after the settings are read, before Loaded.
   virtual void OnSettingsLoaded() {}
+  // Tool steps of every fixed step, after the shell's own (so the first one
+  // comes once the tool is Loaded).
+  virtual void OnAppFixedStep() {}
+  // Tool steps of hiding: the tool's object was deactivated (or the
+  // component disabled); its sheets are given back after this.
+  virtual void OnAppHidden() {}
+
+ private:
+  // Load -> registered, settings read, Loaded.
+  void LoadStep();
+  // The atlases of the tool's entry: taken on enable, given back on disable.
+  void TakeSheets(bool _take);
+  bool m_HoldsSheets = false;
 };
 
 template <>

@@ -37,7 +37,9 @@ class CGameManager : public CSingleton<CGameManager> {
   host::Ref<CBaseApp> m_CurrentApp;  // run-time: the tool shown now
   host::Ref<CLegacyArrayFade> m_CommonFadeComp;
   std::vector<CBallColourValues> m_BallColourValues = DecadeColours();
-  // Kept for authoring; nothing reads them.
+  // The title's click list, which the tool icons join, and the main click
+  // list (the common frame's controls), which each tool's own list joins
+  // when the title is built from the tools (CTitle::BuildToolPages).
   host::Ref<CGenericClickList> m_TitleClickList;
   host::Ref<CGenericClickList> m_MainClickList;
 

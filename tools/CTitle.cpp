@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "core/BuildDate.h"
+#include "graphics/CBaseBitmapFont.h"
+#include "graphics/CSprite.h"
 #include "host/input.h"
 #include "host/prefs.h"
 #include "host/text.h"
 #include "host/version.h"
+#include "tools/CGameManager.h"
+#include "tools/CPageScroller.h"
+#include "tools/CToolEntry.h"
 #include "widgets/CBackKeyMessages.h"
 #include "widgets/WidgetSupport.h"
 
@@ -20,6 +27,13 @@ void CTitle::describe(host::TypeBuilder<CTitle>& t) {
       .field("m_GreenDots", &CTitle::m_GreenDots)
       .field("m_SelectedAppId", &CTitle::m_SelectedAppId)
       .field("m_BackKeyBlockers", &CTitle::m_BackKeyBlockers)
+      .field("m_PageScroller", &CTitle::m_PageScroller)
+      .field("m_OneToolTemplate", &CTitle::m_OneToolTemplate)
+      .field("m_ToolTemplate", &CTitle::m_ToolTemplate)
+      .field("m_ToolColumns", &CTitle::m_ToolColumns)
+      .field("m_FirstToolPosition", &CTitle::m_FirstToolPosition)
+      .field("m_ToolSpacing", &CTitle::m_ToolSpacing)
+      .field("m_DotSpacing", &CTitle::m_DotSpacing)
       .op("Clicked", &CTitle::Clicked)
       .op("Show", &CTitle::Show);
 }
@@ -99,4 +113,89 @@ void CTitle::Clicked(std::string _arguments) {
   tool->setActive(false);
   tool->setActive(true);
   if (!m_SavedSettingsVar.empty()) widgets::StoreText(m_SavedSettingsVar, std::to_string(id));
+}
+
+// ---- building the pages from the tools ----------------------------------------
+
+std::vector<std::string> CTitle::BuildToolPages(const std::vector<CToolEntry*>& _tools, CGameManager* _manager) {
+  const std::vector<CToolEntry*> tools = CToolEntry::InTitleOrder(_tools);
+  m_GamesObjects.clear();
+  m_GreenDots.clear();
+  if (tools.empty()) return {};
+  CPageScroller* scroller = m_PageScroller.get();
+  std::vector<std::string> problems;
+  if (!scroller) problems.push_back("m_PageScroller is none: the tools have no pages");
+  if (!m_OneToolTemplate) problems.push_back("m_OneToolTemplate is none: a page of one tool cannot be made");
+  if (!m_ToolTemplate) problems.push_back("m_ToolTemplate is none: a page of tools cannot be made");
+  if (scroller && (scroller->m_Pages.empty() || !scroller->m_Pages[0] || !scroller->m_PageParent))
+    problems.push_back("the page scroller needs its first page and its m_PageParent");
+  if (!problems.empty()) return problems;
+
+  const auto perPage = static_cast<size_t>(std::max<int32_t>(scroller->m_ToolsPerPage, 1));
+  const size_t pageCount = (tools.size() + perPage - 1) / perPage;
+  host::SceneObject* firstPage = scroller->m_Pages[0].get();
+  scroller->m_Pages.resize(1);
+  for (size_t p = 1; p < pageCount; ++p) {
+    host::SceneObject& page = world().createObject("Page" + std::to_string(p), scroller->m_PageParent.get());
+    page.setLocalPosition(firstPage->localPosition());
+    scroller->m_Pages.emplace_back(&page);
+  }
+  // Page dots: the first as authored, the others copies of it, centred as a row.
+  if (!scroller->m_Dots.empty() && scroller->m_Dots[0]) {
+    host::SceneObject* first = scroller->m_Dots[0].get();
+    scroller->m_Dots.resize(1);
+    for (size_t p = 1; p < pageCount; ++p) {
+      host::SceneObject& dot = world().instantiate(*first, first->parent());
+      dot.setName("Dot" + std::to_string(p));
+      scroller->m_Dots.emplace_back(&dot);
+    }
+    const float middle = static_cast<float>(pageCount - 1) * 0.5f;
+    for (size_t p = 0; p < pageCount; ++p) {
+      host::SceneObject* dot = scroller->m_Dots[p].get();
+      const host::Vec3 at = first->localPosition();
+      dot->setLocalPosition({(static_cast<float>(p) - middle) * m_DotSpacing, at.y, at.z});
+    }
+  }
+
+  CGenericClickList* titleClicks = _manager ? _manager->m_TitleClickList.get() : nullptr;
+  CGenericClickList* mainClicks = _manager ? _manager->m_MainClickList.get() : nullptr;
+  const auto columns = static_cast<size_t>(std::max<int32_t>(m_ToolColumns, 1));
+  for (size_t id = 0; id < tools.size(); ++id) {
+    CToolEntry& entry = *tools[id];
+    entry.m_ToolId = static_cast<int32_t>(id);
+    const size_t pageIndex = id / perPage;
+    const size_t onPage = std::min(perPage, tools.size() - pageIndex * perPage);
+    const size_t cell = id % perPage;
+    host::SceneObject* page = scroller->m_Pages[pageIndex].get();
+    const host::SceneObject& model = onPage == 1 ? *m_OneToolTemplate.get() : *m_ToolTemplate.get();
+    host::SceneObject& copy = world().instantiate(model, page);
+    copy.setName(entry.object().name());
+    copy.setActive(true);
+    if (onPage == 1) {
+      copy.setLocalPosition({0.0f, 0.0f, 0.0f});
+    } else {
+      const float column = static_cast<float>(cell % columns), row = static_cast<float>(cell / columns);
+      copy.setLocalPosition({m_FirstToolPosition.x + m_ToolSpacing.x * column,
+                             m_FirstToolPosition.y + m_ToolSpacing.y * row, m_FirstToolPosition.z});
+    }
+    host::SceneObject* tile = copy.findChild("Tile");
+    if (CSprite* icon = tile ? tile->getComponent<CSprite>() : nullptr) {
+      icon->m_Misc.m_Filename = entry.m_Icon;
+      for (MessageData& m : icon->m_ButtonData.m_OnClick)
+        if (m.m_Method == "Clicked") m.m_Arguments = std::to_string(id);
+      if (titleClicks) titleClicks->Add(tile);
+    } else {
+      problems.push_back(model.name() + " has no \"Tile\" with a CSprite for the icon");
+    }
+    if (host::SceneObject* name = copy.findChild("Name"))
+      if (CBaseBitmapFont* text = name->getComponent<CBaseBitmapFont>()) text->m_Settings.m_UnmodifiedText = entry.m_TitleName;
+    if (host::SceneObject* description = copy.findChild("Description"))
+      if (CBaseBitmapFont* text = description->getComponent<CBaseBitmapFont>())
+        text->m_Settings.m_UnmodifiedText = entry.m_TitleDescription;
+    m_GamesObjects.emplace_back(&entry.object());
+    m_GreenDots.emplace_back(copy.findChild("Tile/Marker"));
+    if (mainClicks)
+      if (CGenericClickList* own = entry.m_ClickList.get(); own && own != mainClicks) mainClicks->Add(&own->object());
+  }
+  return problems;
 }

@@ -13,6 +13,21 @@
 // is still fading off from the last visit (a quick back and tap) is started
 // afresh, so it goes through its show steps again instead of being hidden by
 // the end of its old fade.
+//
+// The pages are built from the tools that are loaded (BuildToolPages, run
+// once the screens and every tool file are built, before they show): each
+// tool's entry (CToolEntry) gives its icon, name and place in the order;
+// the tools take ids 0, 1, ... in that order, m_ToolsPerPage of them to a
+// page. A page that holds one tool shows it large (m_OneToolTemplate, with
+// its description); a fuller page lays copies of m_ToolTemplate out in a
+// grid of m_ToolColumns, m_ToolSpacing apart from m_FirstToolPosition. A
+// copy is named after its tool's object and holds "Tile" (the icon, whose
+// "Clicked" message gets the id), "Tile/Marker" (the tool's marker, its
+// entry of m_GreenDots), "Name" and, when the template has it,
+// "Description". Pages beyond the first are made beside it, page dots
+// beyond the first are copies of the first, m_DotSpacing apart and centred.
+// The icons join the game manager's title click list, each tool's own
+// click list its main click list.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +40,10 @@
 #include "host/registry.h"
 #include "host/scene.h"
 #include "widgets/CSwiper.h"
+
+class CGameManager;
+class CPageScroller;
+class CToolEntry;
 
 class CTitle : public CSingleton<CTitle> {
   HOST_COMPONENT(CTitle, CSingleton<CTitle>)
@@ -47,6 +66,14 @@ class CTitle : public CSingleton<CTitle> {
   // Pages open over the title (settings): while one is active the back key
   // is theirs, not the title's.
   std::vector<host::ObjectRef> m_BackKeyBlockers;
+  // How the pages are built from the tools (above).
+  host::Ref<CPageScroller> m_PageScroller;
+  host::ObjectRef m_OneToolTemplate;
+  host::ObjectRef m_ToolTemplate;
+  int32_t m_ToolColumns = 2;
+  host::Vec3 m_FirstToolPosition{-250.0f, 350.0f, 0.0f};
+  host::Vec3 m_ToolSpacing{500.0f, -400.0f, 0.0f};
+  float m_DotSpacing = 48.0f;
 
   // ---- operations ----
   void Clicked(std::string _arguments);
@@ -57,6 +84,10 @@ class CTitle : public CSingleton<CTitle> {
   void Show();
   // "v" + the version + "." + the build date.
   static std::string VersionText();
+  // Fills the pages, ids, markers, dots and click lists from the tools (in
+  // any order: they are sorted into title order). Returns what stops it:
+  // a template or the page scroller missing while there are tools.
+  std::vector<std::string> BuildToolPages(const std::vector<CToolEntry*>& _tools, CGameManager* _manager);
 
   // ---- lifecycle ----
   void onEnable() override;

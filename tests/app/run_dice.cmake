@@ -12,7 +12,7 @@ run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 
 read_dump(${WORK}/DUMP_TITLE.json T)
-if(NOT T_Title_Art_PageParent_Page0_Tile STREQUAL "icons/tool_dice.png" OR NOT T_Title_Art_PageParent_Page0_Name STREQUAL "Dice")
+if(NOT T_Title_Art_PageParent_Page0_Dice_Tile STREQUAL "icons/tool_dice.png" OR NOT T_Title_Art_PageParent_Page0_Dice_Name STREQUAL "Dice")
   message(FATAL_ERROR "the title does not show the dice tool:\n${T_PATHS}")
 endif()
 
@@ -71,7 +71,7 @@ foreach(path ${B_PATHS})
     message(FATAL_ERROR "after back, ${path} is still shown")
   endif()
 endforeach()
-if(NOT B_Title_Art_PageParent_Page0_Tile STREQUAL "icons/tool_dice.png")
+if(NOT B_Title_Art_PageParent_Page0_Dice_Tile STREQUAL "icons/tool_dice.png")
   message(FATAL_ERROR "back did not return to the title:\n${B_PATHS}")
 endif()
 message(STATUS "rolled ${sum} on two dice after ${history}; total ${total}; back on the title")

@@ -22,7 +22,7 @@ endfunction()
 
 run(${SCRIPT} DUMP)
 expect(${WORK}/DUMP.json Title/Art/Prompt "Wähle ein Werkzeug")
-expect(${WORK}/DUMP.json Title/Art/PageParent/Page0/Name "Würfel")
+expect(${WORK}/DUMP.json Title/Art/PageParent/Page0/Dice/Name "Würfel")
 file(READ ${WORK}/data/preferences.json prefs)
 string(JSON language GET "${prefs}" entries localizationId value)
 string(JSON sound GET "${prefs}" entries audioenabled value)
