@@ -52,8 +52,9 @@ void CSprite::describe(host::TypeBuilder<CSprite>& t) {
   graphics_fields::nested(t, "m_ButtonData.m_MaxClickTime", &S::m_ButtonData, &CQuadButton::m_MaxClickTime);
   graphics_fields::nested(t, "m_ButtonData.m_DisableClickTimer", &S::m_ButtonData, &CQuadButton::m_DisableClickTimer);
   graphics_fields::nested(t, "m_ButtonData.m_ClickEnabled", &S::m_ButtonData, &CQuadButton::m_ClickEnabled);
-  // A button authored in a scene file needs its click list and its sound.
+  // A button authored in a scene file needs its click lists and its sound.
   t.field("m_ButtonData.m_OnClick", &S::m_ButtonData, &CQuadButton::m_OnClick);
+  t.field("m_ButtonData.m_OnRelease", &S::m_ButtonData, &CQuadButton::m_OnRelease);
   host::FieldInfo audio;
   audio.name = "m_ButtonData.m_AudioSettings.m_Audio";
   audio.kind = host::detail::valueKindOf<std::string>();

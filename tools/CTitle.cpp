@@ -181,8 +181,9 @@ std::vector<std::string> CTitle::BuildToolPages(const std::vector<CToolEntry*>& 
     host::SceneObject* tile = copy.findChild("Tile");
     if (CSprite* icon = tile ? tile->getComponent<CSprite>() : nullptr) {
       icon->m_Misc.m_Filename = entry.m_Icon;
-      for (MessageData& m : icon->m_ButtonData.m_OnClick)
-        if (m.m_Method == "Clicked") m.m_Arguments = std::to_string(id);
+      for (MessageList* list : {&icon->m_ButtonData.m_OnClick, &icon->m_ButtonData.m_OnRelease})
+        for (MessageData& m : *list)
+          if (m.m_Method == "Clicked") m.m_Arguments = std::to_string(id);
       if (titleClicks) titleClicks->Add(tile);
     } else {
       problems.push_back(model.name() + " has no \"Tile\" with a CSprite for the icon");
