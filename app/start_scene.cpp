@@ -1,5 +1,6 @@
 #include "app/start_scene.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,12 @@ StartScene buildStartScene(host::World& world) {
 }
 
 void loadScreenScene(host::World& world, std::string_view name, const std::vector<std::string>& tools) {
+  if (!tools.empty()) {
+    const std::vector<std::string> found = toolScenes(tools);
+    for (const std::string& t : tools)
+      if (std::find(found.begin(), found.end(), "tools/" + t) == found.end())
+        throw std::runtime_error("no tool \"" + t + "\": there is no content/scenes/tools/" + t + ".json");
+  }
   const host::LoadedSceneSet loaded =
       host::loadSceneSet(world, screenSet(name, tools), host::SceneLoadMode::Additive, wireScreens);
   if (!loaded.ok()) fail(name, loaded.errors);
