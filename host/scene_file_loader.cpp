@@ -113,7 +113,10 @@ class Loader::Impl {
     if (auto it = filePaths_.find(&o); it != filePaths_.end()) return it->second;
     // Made after the file was read (a copy of a template): its path under the stage.
     std::string path = o.name();
-    for (const SceneObject* p = o.parent(); p && p != stage_.get(); p = p->parent()) path = p->name() + "/" + path;
+    // (Or one of another file still out of sight, named by a reference.)
+    for (const SceneObject* p = o.parent(); p && p != stage_.get() && !(p->name() == kStageName && !p->parent());
+         p = p->parent())
+      path = p->name() + "/" + path;
     return path;
   }
   bool holds(const SceneObject& o) const { return stage_ && o.isDescendantOf(*stage_); }

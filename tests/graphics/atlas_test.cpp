@@ -190,6 +190,67 @@ TEST_F(AtlasTest, SheetTexturesComeFromTheContentFolderAndAMissingOneStillListsI
   EXPECT_EQ(atlas.m_ImageData.size(), 4u);
 }
 
+TEST_F(AtlasTest, AnAtlasOnDemandIsReadAtTheFirstAcquireAndFreedAFrameAfterTheLastRelease) {
+  host::test::TempDir content;
+  std::filesystem::create_directories(content / "atlas");
+  std::filesystem::copy_file(fixture("atlas_ui.xml"), content / "atlas" / "tool.xml");
+  std::string error;
+  ASSERT_TRUE(host::savePng(*host::Texture::create(4, 2), content / "atlas" / "ui_0.png", &error)) << error;
+  host::setContentRoot(content.path());
+  CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
+  world.runFrame(0.0f);
+  CAtlasManager::AtlasData tool;
+  tool.m_Name = "tool";
+  tool.m_AtlasData = "atlas/tool.xml";
+
+  // Nothing is known of it before it is asked for.
+  EXPECT_FALSE(atlas.IsAtlasResident("tool"));
+  EXPECT_FALSE(atlas.DoesImageExist("ui/Frame.png"));
+  atlas.AcquireAtlas(tool);
+  EXPECT_TRUE(atlas.DoesImageExist("ui/Frame.png"));
+  ASSERT_EQ(atlas.m_MaterialData.size(), 2u);
+  const std::shared_ptr<host::Texture> decoded = atlas.m_MaterialData[0]->m_Texture;
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(atlas.m_MaterialData[0]->m_Material->mainTexture, decoded);
+
+  // A second user, and a release and acquire within one frame: nothing is
+  // read or decoded again, nothing freed.
+  atlas.AcquireAtlas(tool);
+  atlas.ReleaseAtlas("tool");
+  atlas.ReleaseAtlas("tool");
+  atlas.AcquireAtlas(tool);
+  world.runFrame(0.0f);
+  EXPECT_EQ(atlas.m_MaterialData.size(), 2u);
+  EXPECT_EQ(atlas.m_MaterialData[0]->m_Texture, decoded);
+
+  // The last release frees the textures at the next frame; the images stay
+  // where they were, and the next acquire decodes the same sheet again.
+  const std::shared_ptr<CImageData> image = atlas.Get("ui/Frame.png");
+  atlas.ReleaseAtlas("tool");
+  atlas.ReleaseAtlas("tool");  // one release too many changes nothing
+  EXPECT_NE(atlas.m_MaterialData[0]->m_Texture, nullptr);
+  world.runFrame(0.0f);
+  EXPECT_EQ(atlas.m_MaterialData[0]->m_Texture, nullptr);
+  EXPECT_EQ(atlas.m_MaterialData[0]->m_Material->mainTexture, nullptr);
+  EXPECT_FALSE(atlas.IsAtlasResident("tool"));
+  EXPECT_EQ(atlas.Get("ui/Frame.png"), image);
+  atlas.AcquireAtlas(tool);
+  EXPECT_EQ(atlas.m_MaterialData.size(), 2u);
+  ASSERT_NE(atlas.m_MaterialData[0]->m_Texture, nullptr);
+  EXPECT_EQ(atlas.m_MaterialData[0]->m_Texture->width(), 4);
+
+  // A missing description is one log line, and the atlas stays unknown.
+  host::ScopedLogCapture log;
+  tool.m_Name = "gone";
+  tool.m_AtlasData = "atlas/gone.xml";
+  atlas.AcquireAtlas(tool);
+  atlas.AcquireAtlas(tool);
+  size_t missing = 0;
+  for (const auto& line : log.lines()) missing += line.text.find("Missing atlas description") != std::string::npos;
+  EXPECT_EQ(missing, 1u);
+  EXPECT_FALSE(atlas.IsAtlasResident("gone"));
+}
+
 TEST_F(AtlasTest, TheBakedAtlasesLoadAndTheirUVsMatchTheirSheets) {
   // The app's own content, as the build bakes it.
   CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();

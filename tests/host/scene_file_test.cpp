@@ -479,6 +479,124 @@ TEST_F(SceneFileTest, AFileReachesOnlyRegisteredFieldsAndOperations) {
   EXPECT_EQ(target->secrets, 0);
 }
 
+// ---- sets ---------------------------------------------------------------------------------------
+
+// A frame and two parts that name it: the parts load after the frame, as a
+// tool's file loads after the main scene.
+const std::vector<SceneSource> kSet = {
+    {"frame.json", R"({"objects": [{"name": "Frame", "components": [{"type": "SfTarget"}]}]})"},
+    {"a.json", R"({"objects": [{"name": "A", "components": [{"type": "SfKinds", "fields": {
+        "m_Object": "Frame", "m_Messages": [{"m_Target": "Frame#SfTarget", "m_Op": "Hit"}]}}]}]})"},
+    {"b.json", R"({"objects": [{"name": "B", "components": [
+        {"type": "SfKinds", "fields": {"m_Object": "Frame"}}, {"type": "SfLife"}]}]})"}};
+
+TEST_F(SceneFileTest, ASetLoadsAsOneAfterItsPreparationSawItOutOfSight) {
+  SfLife::log().clear();
+  std::vector<std::string> seen;
+  const LoadedSceneSet set = loadSceneSetText(world, kSet, SceneLoadMode::Additive,
+                                              [&](const std::vector<LoadedScene>& staged) {
+                                                for (const LoadedScene& s : staged) {
+                                                  seen.push_back(s.source + ":" + s.roots.at(0)->name());
+                                                  // Out of sight: nothing has woken, nothing is findable.
+                                                  EXPECT_EQ(world.find(s.roots[0]->name()), nullptr);
+                                                }
+                                                EXPECT_TRUE(SfLife::log().empty());
+                                                return std::vector<SceneError>{};
+                                              });
+  ASSERT_TRUE(set.ok()) << allText(set.errors);
+  EXPECT_EQ(seen, (std::vector<std::string>{"frame.json:Frame", "a.json:A", "b.json:B"}));
+  ASSERT_EQ(set.scenes.size(), 3u);
+  EXPECT_EQ(SfLife::log(), (std::vector<std::string>{"B create 0", "B enable"}));
+  // The later files' references reach the earlier file's objects.
+  SceneObject* frame = world.find("Frame");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(world.find("A")->getComponent<SfKinds>()->m_Object.get(), frame);
+  EXPECT_EQ(world.find("A")->getComponent<SfKinds>()->m_Messages[0].m_Target.get(), frame->getComponent<SfTarget>());
+  EXPECT_EQ(world.find("B")->getComponent<SfKinds>()->m_Object.get(), frame);
+}
+
+TEST_F(SceneFileTest, ASetWithAnyProblemLoadsNothing) {
+  const size_t before = world.objectCount();
+  const auto nothingLoaded = [&](const LoadedSceneSet& set) {
+    EXPECT_FALSE(set.ok());
+    EXPECT_TRUE(set.scenes.empty());
+    world.runFrame(0.0f);
+    EXPECT_EQ(world.objectCount(), before);
+    EXPECT_EQ(world.findIncludingInactive("Frame"), nullptr);
+  };
+
+  // An earlier file never sees a later one: the frame cannot name a part.
+  std::vector<SceneSource> backwards = kSet;
+  backwards[0].text = R"({"objects": [{"name": "Frame", "components": [{"type": "SfKinds", "fields": {"m_Object": "A"}}]}]})";
+  LoadedSceneSet set = loadSceneSetText(world, backwards);
+  // (and the part that names the frame's SfTarget, which this frame lacks, says so too)
+  ASSERT_EQ(set.errors.size(), 2u) << allText(set.errors);
+  EXPECT_THAT(set.errors[1].text(), HasSubstr("a.json:2: "));
+  EXPECT_THAT(set.errors[0].text(), HasSubstr("frame.json:1: /objects/0/components/0/fields/m_Object"));
+  EXPECT_THAT(set.errors[0].text(), HasSubstr("no object \"A\""));
+  nothingLoaded(set);
+
+  // Two files with one top-level name: paths could not tell them apart.
+  std::vector<SceneSource> twice = kSet;
+  twice[2].text = R"({"objects": [{"name": "A"}]})";
+  set = loadSceneSetText(world, twice);
+  ASSERT_EQ(set.errors.size(), 1u) << allText(set.errors);
+  EXPECT_THAT(set.errors[0].text(), HasSubstr("b.json:1: /objects/0: A: the top-level name \"A\" is also used by a.json"));
+  nothingLoaded(set);
+
+  // The preparation refuses.
+  set = loadSceneSetText(world, kSet, SceneLoadMode::Additive, [](const std::vector<LoadedScene>&) {
+    return std::vector<SceneError>{{"a.json", 0, "", "not today"}};
+  });
+  ASSERT_EQ(set.errors.size(), 1u);
+  EXPECT_EQ(set.errors[0].message, "not today");
+  nothingLoaded(set);
+
+  // A file that is missing, by name.
+  set = loadSceneSet(world, {"first", "nowhere"});
+  ASSERT_EQ(set.errors.size(), 1u);
+  EXPECT_THAT(set.errors[0].text(), HasSubstr("scenes/nowhere.json"));
+  nothingLoaded(set);
+}
+
+TEST_F(SceneFileTest, ASingleSetReplacesTheOldSceneOnceAndItsLaterFilesCannotNameIt) {
+  ASSERT_TRUE(loadSceneText(world, R"({"objects": [{"name": "Old"}]})", "old.json").ok());
+  std::vector<SceneSource> naming = kSet;
+  naming[2].text = R"({"objects": [{"name": "B", "components": [{"type": "SfKinds", "fields": {"m_Object": "Old"}}]}]})";
+  const LoadedSceneSet refused = loadSceneSetText(world, naming, SceneLoadMode::Single);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_THAT(refused.errors[0].text(), HasSubstr("no object \"Old\" in the file or kept across loads"));
+  const LoadedSceneSet set = loadSceneSetText(world, kSet, SceneLoadMode::Single);
+  ASSERT_TRUE(set.ok()) << allText(set.errors);
+  world.runFrame(0.0f);
+  EXPECT_EQ(world.findIncludingInactive("Old"), nullptr);
+  for (const char* name : {"Frame", "A", "B"}) EXPECT_NE(world.find(name), nullptr) << name;
+}
+
+TEST_F(SceneFileTest, TheCheckOfASetWiresItAndRunsItsOwnChecksWithPlaces) {
+  const std::vector<SceneSource> base = {kSet[0]};
+  std::vector<SceneSource> parts = {kSet[1], kSet[2]};
+  parts[1].text = R"({"objects": [{"name": "B", "children": [{"name": "Knob", "components": [{"type": "SfKinds",
+      "fields": {"m_Messages": [{"m_Target": "Frame#SfTarget", "m_Op": "Hti"}]}}]}]}]})";
+  int prepared = 0;
+  const auto errors = checkSceneSetText(
+      world, base, parts, [&](const std::vector<LoadedScene>& staged) {
+        prepared += static_cast<int>(staged.size());  // the base and the parts
+        return std::vector<SceneError>{};
+      },
+      [](const std::vector<LoadedScene>& staged, const SceneLocator& locate) {
+        EXPECT_EQ(staged.size(), 2u);  // the parts only
+        return std::vector<SceneError>{locate.where(*staged[1].roots[0]->findChild("Knob"), "a note")};
+      });
+  EXPECT_EQ(prepared, 3);
+  ASSERT_EQ(errors.size(), 2u) << allText(errors);
+  EXPECT_THAT(errors[0].text(), HasSubstr("b.json:2: /objects/0/children/0/components/0/fields/m_Messages/0: "
+                                          "B/Knob#SfKinds.m_Messages[0]: no component of Frame has the operation \"Hti\" (did you mean Hit?)"));
+  EXPECT_THAT(errors[1].text(), HasSubstr("b.json:1: /objects/0/children/0: B/Knob: a note"));
+  world.runFrame(0.0f);
+  EXPECT_EQ(world.findIncludingInactive("Frame"), nullptr);  // nothing stays
+}
+
 // ---- the wiring check -----------------------------------------------------------------------------
 
 TEST_F(SceneFileTest, TheCheckReportsEachMissWithItsPath) {

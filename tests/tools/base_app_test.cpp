@@ -9,6 +9,8 @@
 
 #include "host/log.h"
 #include "host/scene_file.h"
+#include "graphics/CAtlasManager.h"
+#include "tools/CToolEntry.h"
 #include "tools_fixture.h"
 
 namespace tools_test {
@@ -173,6 +175,63 @@ TEST_F(ToolsTest, SceneFilesSetTheShellByName) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetColourFromNumber(5).g, 0.0f);
   EXPECT_TRUE(host::checkWiring({tool}).empty());
+}
+
+// The shell's own steps run whatever the tool adds: its hooks come in
+// order, and the sheets of its entry are there before its graphics start
+// and go a frame after it is hidden.
+class HookTool : public CBaseApp {
+  HOST_COMPONENT(HookTool, CBaseApp)
+
+ public:
+  static void describe(host::TypeBuilder<HookTool>&) {}
+  std::vector<std::string> events;
+
+ protected:
+  void OnAppShown() override { events.push_back("Shown"); }
+  void OnSettingsLoaded() override { events.push_back("Loaded"); }
+  void OnAppFixedStep() override { events.push_back(IsLoaded() ? "Step" : "Step before Loaded"); }
+  void OnAppHidden() override { events.push_back("Hidden"); }
+};
+
+// Notes whether the dice atlas has its textures when it starts.
+class SheetProbe : public host::Component {
+  HOST_COMPONENT(SheetProbe, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<SheetProbe>&) {}
+  void onEnable() override { resident = CAtlasManager::Instance()->IsAtlasResident("dice"); }
+  bool resident = false;
+};
+
+TEST_F(ToolsTest, TheShellRunsItsContractAndTheToolsHooksAndHoldsTheToolsSheetsWhileShown) {
+  CAtlasManager& atlases = world.createObject("Atlases").addComponent<CAtlasManager>();
+  frame(0.0f);
+  host::SceneObject& o = world.createObject("Dice");
+  o.setActive(false);
+  HookTool& tool = o.addComponent<HookTool>();
+  CToolEntry& entry = o.addComponent<CToolEntry>();
+  CAtlasManager::AtlasData dice;
+  dice.m_Name = "dice";
+  dice.m_AtlasData = "atlases/tools/dice.xml";  // the baked content's
+  entry.m_Sheets.push_back(dice);
+  SheetProbe& probe = world.createObject("Face", &o).addComponent<SheetProbe>();
+
+  frame(0.02f);
+  EXPECT_FALSE(atlases.IsAtlasResident("dice"));  // not at start-up
+  o.setActive(true);
+  EXPECT_TRUE(probe.resident);
+  EXPECT_TRUE(atlases.DoesImageExist("dice/3_dot.png"));
+  frame(0.02f);
+  frame(0.02f);
+  EXPECT_EQ(manager->m_CurrentApp.get(), &tool);
+  o.setActive(false);
+  EXPECT_EQ(tool.events, (std::vector<std::string>{"Shown", "Loaded", "Step", "Step", "Hidden"}));
+  EXPECT_TRUE(atlases.IsAtlasResident("dice"));  // until the next frame
+  frame(0.02f);
+  EXPECT_FALSE(atlases.IsAtlasResident("dice"));
+  o.setActive(true);
+  EXPECT_TRUE(probe.resident);
 }
 
 }  // namespace
