@@ -136,6 +136,7 @@ BENCHMARK(BM_TemplateCopy);
 #include "host/renderer.h"
 #include "tools/CRollTheDice.h"
 #include "tools/CTitle.h"
+#include "tools/CToolEntry.h"
 
 #include <memory>
 #include <string>
@@ -212,7 +213,10 @@ void ScreenFrame(benchmark::State& state, bool dice) {
   }
   for (int i = 0; i < 120; ++i) app.frame();  // start-up and the title's fade
   if (dice) {
-    if (CTitle* title = CTitle::Instance()) title->Clicked("0");
+    // The dice tool's id is its place in the title order among the tools there are.
+    const CRollTheDice* dice = app.world.findFirst<CRollTheDice>();
+    const CToolEntry* entry = dice ? dice->object().getComponent<CToolEntry>() : nullptr;
+    if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
     for (int i = 0; i < 60; ++i) app.frame();
     if (CRollTheDice* tool = app.world.findFirst<CRollTheDice>()) tool->RollDice();
     for (int i = 0; i < 120; ++i) app.frame();
