@@ -214,8 +214,8 @@ void ScreenFrame(benchmark::State& state, bool dice) {
   for (int i = 0; i < 120; ++i) app.frame();  // start-up and the title's fade
   if (dice) {
     // The dice tool's id is its place in the title order among the tools there are.
-    const CRollTheDice* dice = app.world.findFirst<CRollTheDice>();
-    const CToolEntry* entry = dice ? dice->object().getComponent<CToolEntry>() : nullptr;
+    const CRollTheDice* diceTool = app.world.findFirst<CRollTheDice>();
+    const CToolEntry* entry = diceTool ? diceTool->object().getComponent<CToolEntry>() : nullptr;
     if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
     for (int i = 0; i < 60; ++i) app.frame();
     if (CRollTheDice* tool = app.world.findFirst<CRollTheDice>()) tool->RollDice();
