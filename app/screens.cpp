@@ -102,9 +102,17 @@ std::vector<host::SceneError> wireScreens(const std::vector<host::LoadedScene>& 
   if (!tools.empty() && titles.empty())
     errors.push_back({scenes.empty() ? std::string() : scenes.front().source, 0, "",
                       "the screens have tools but no title (CTitle) to show them"});
-  for (CTitle* title : titles)
+  for (CTitle* title : titles) {
+    // The file the title is in, for the reports.
+    std::string source;
+    for (const host::LoadedScene& s : scenes)
+      for (const host::ObjectRef& r : s.roots)
+        if (const host::SceneObject* root = r.get();
+            root && (root == &title->object() || title->object().isDescendantOf(*root)))
+          source = s.source;
     for (std::string& problem : title->BuildToolPages(tools, manager))
-      errors.push_back({"", 0, "", title->object().path() + "#CTitle: " + problem});
+      errors.push_back({source, 0, "", title->object().name() + "#CTitle: " + problem});
+  }
 
   // Click lists at the top level of a file are Game's receivers; a tool's
   // own list is reached through the main list instead (once is enough).
