@@ -151,6 +151,44 @@ void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
   indices.swap(scratch);
 }
 
+void snapRectanglesToPixels(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                            std::vector<uint8_t>& marks) {
+  marks.assign(vertices.size(), 0);
+  bool any = false;
+  const auto upright = [&](int tl, int tr, int br, int bl) {
+    const SDL_FPoint a = vertices[static_cast<size_t>(tl)].position, b = vertices[static_cast<size_t>(tr)].position;
+    const SDL_FPoint c = vertices[static_cast<size_t>(br)].position, d = vertices[static_cast<size_t>(bl)].position;
+    return a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.x != b.x && a.y != d.y;
+  };
+  size_t t = 0;
+  while (t + 2 < indices.size()) {
+    int c[4] = {-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+    if (t + 5 < indices.size()) {
+      const int* i = &indices[t];
+      if (i[0] == i[3] && i[2] == i[4]) {  // straight: tl tr br, tl br bl
+        c[0] = i[0], c[1] = i[1], c[2] = i[2], c[3] = i[5];
+      } else if (i[1] == i[3] && i[2] == i[5]) {  // crosswise: tl tr bl, tr br bl
+        c[0] = i[0], c[1] = i[1], c[2] = i[4], c[3] = i[2];
+      }
+    }
+    if (c[0] >= 0 && upright(c[0], c[1], c[2], c[3])) {
+      for (int k : c) marks[static_cast<size_t>(k)] = 1;
+      any = true;
+      t += 6;
+    } else {
+      t += 3;
+    }
+  }
+  if (!any) return;
+  // Marked first, moved after: a corner shared by two rectangles is checked
+  // against both before it moves.
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    if (!marks[k]) continue;
+    SDL_FPoint& p = vertices[k].position;
+    p = {std::floor(p.x + 0.5f), std::floor(p.y + 0.5f)};
+  }
+}
+
 SDL_Vertex toSdl(const WorkVertex& v) {
   SDL_Vertex out;
   out.position = {v.position.x, v.position.y};

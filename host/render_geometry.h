@@ -54,6 +54,20 @@ bool inUnitRange(const Vec2& uv);
 void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, std::vector<int>& scratch,
                          int textureWidth, int textureHeight);
 
+// SDL's software renderer draws such a rectangle at whole pixels: it cuts
+// the left edge and the width down to whole numbers each on its own, so two
+// rectangles that meet between pixels (the pieces of a framed panel, the
+// tiles above, at a scale that is not whole) leave the column or row between
+// them undrawn, and the background shows through as a one-pixel line. Every
+// axis-aligned rectangle of the list (both triangle orders QuadOrder gives)
+// therefore has its corners moved to the nearest whole pixel before SDL sees
+// it: rectangles that share an edge share the pixel it rounds to, so they
+// meet exactly, as a GPU's pixel-centre rule would draw them. UVs stay, so
+// the image stretches by at most half a pixel on each side. marks is work
+// space kept between calls.
+void snapRectanglesToPixels(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                            std::vector<uint8_t>& marks);
+
 // SDL refuses texture coordinates outside 0..1, so a triangle whose UVs leave
 // that range (a scrolled texture offset, a tiled quad) is cut along the
 // whole-number UV lines and each piece is moved back into 0..1: the texture

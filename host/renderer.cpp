@@ -35,6 +35,7 @@ using detail::inUnitRange;
 using detail::QuadOrder;
 using detail::RepeatSplitter;
 using detail::sdlError;
+using detail::snapRectanglesToPixels;
 using detail::tileLargeRectangles;
 using detail::toByte;
 using detail::toSdl;
@@ -111,6 +112,7 @@ struct Renderer::Impl {
   std::shared_ptr<detail::SdlTarget> backend;
   bool software = false;        // SDL's software renderer: large rectangles are tiled
   std::vector<int> cutScratch;
+  std::vector<uint8_t> snapMarks;
   RenderStats stats;
   bool cameraGiven = false;
   ComponentId givenCamera{};
@@ -254,7 +256,10 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
     e.vertices.reserve(work.size());
     for (const WorkVertex& w : work) e.vertices.push_back(toSdl(w));
     quadOrder.apply(e.vertices, mesh.indices, e.indices);
-    if (software) tileLargeRectangles(e.vertices, e.indices, cutScratch, textureWidth, textureHeight);
+    if (software) {
+      tileLargeRectangles(e.vertices, e.indices, cutScratch, textureWidth, textureHeight);
+      snapRectanglesToPixels(e.vertices, e.indices, snapMarks);
+    }
     return;
   }
   split.clear();

@@ -396,6 +396,46 @@ TEST_F(RenderTest, TheSoftwareRendererDrawsALargeRectangleAsAGridThatLooksTheSam
   EXPECT_EQ(renderer->stats().triangles, 16);
 }
 
+// The 1080 x 1920 design screen at sizes whose scale is not a whole number:
+// rectangle edges fall between pixels. A full-screen grey sheet (drawn in
+// tiles) and rows and columns of abutting white rectangles of every
+// fractional width must cover their area with no pixel of the black
+// background showing between them.
+TEST_F(RenderTest, RectanglesThatMeetBetweenPixelsLeaveNoSeam) {
+  constexpr Rgba8 kGrey{128, 128, 128, 255}, kWhite{255, 255, 255, 255};
+  makeTarget(1080, 1920);
+  quad("sheet", {0, 0, 5}, {1080, 1920}, {}, textured(solid(270, 480, kGrey)));
+  // 33 pieces of 31.37 design pixels from x = 1.13 (and the same upwards).
+  // (Edges that land within a rounding error of half a pixel are left out:
+  // there two separately placed rectangles may miss a pixel on a GPU too.)
+  for (int k = 0; k < 33; ++k) {
+    const float at = 1.13f + 31.37f * static_cast<float>(k);
+    quad("row " + std::to_string(k), {at, 700.5f, 1}, {31.37f, 40.7f}, {}, textured(solid(4, 4, kWhite)));
+    quad("column " + std::to_string(k), {500.5f, at + 200.0f, 1}, {40.7f, 31.37f}, {}, textured(solid(4, 4, kWhite)));
+  }
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{720, 1280}, {360, 640}, {800, 600}, {1440, 2560}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    makeTarget(w, h, 1080, 1920);
+    const auto picture = frame();
+    const Letterbox box = Letterbox::fit(1080, 1920, w, h);
+    // Output rows run down, picture rows up: a design point's pixel in the picture.
+    const auto at = [&](float dx, float dy) {
+      const Vec2 o = box.toOutput({dx, dy});
+      return picture->pixel(static_cast<int>(o.x), h - 1 - static_cast<int>(o.y));
+    };
+    int black = 0, grey = 0;
+    for (float dy = 4.0f; dy < 1916.0f; dy += 1.0f / box.scale)
+      for (float dx = 4.0f; dx < 1076.0f; dx += 1.0f / box.scale) black += at(dx, dy) == kBlack;
+    // Inside the row and the column (their outer edges left aside).
+    for (float d = 4.0f; d < 1030.0f; d += 0.5f / box.scale) {
+      grey += at(d, 720.0f) != kWhite;
+      grey += at(520.0f, d + 200.0f) != kWhite;
+    }
+    EXPECT_EQ(black, 0) << "pixels of the background between tiles of the sheet";
+    EXPECT_EQ(grey, 0) << "pixels between abutting rectangles";
+  }
+}
+
 TEST_F(RenderTest, MaterialColourTimesVertexColour) {
   quad("tinted", {0, 0, 0}, {16, 16}, {1.0f, 0.5f, 1.0f, 1.0f}, [] {
     auto m = Material::create("Unlit/Transparent Colored");
