@@ -204,10 +204,13 @@ int main(int argc, char** argv) {
     if (options.script) commands = host::loadScript(*options.script);  // bad scripts fail before anything opens
 
     host::World world;
-    world.screen() = {options.width, options.height};
+    // The scene is laid out on the largest screen of the design screen's
+    // shape that the output holds, which the renderer letterboxes into the
+    // output: a headless run shows what a window of its size shows, and
+    // design coordinates mean the same place at every size.
+    const host::Screen design{};  // 1080 x 1920, the start scene's design screen
+    world.screen() = host::Letterbox::fitShape(design.width, design.height, options.width, options.height);
 
-    // The window letterboxes the design screen; a headless run draws the
-    // screen at the given size.
     std::unique_ptr<host::RenderTarget> target;
     std::string error;
     if (options.headless) {
@@ -246,6 +249,7 @@ int main(int argc, char** argv) {
         return host::Vec2(static_cast<float>(game->m_UIData.m_DesignedScreenWidth),
                           static_cast<float>(game->m_UIData.m_DesignedScreenHeight));
       };
+      hooks.outputSize = [&] { return host::Vec2(static_cast<float>(target->width()), static_cast<float>(target->height())); };
       hooks.screenshot = [&](const std::filesystem::path& file, std::string* err) { return target->savePng(file, err); };
       script.emplace(world, std::move(commands), std::move(hooks));
     }

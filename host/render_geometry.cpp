@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "host/renderer.h"
@@ -37,6 +38,20 @@ Letterbox Letterbox::fit(int designWidth, int designHeight, int outputWidth, int
   b.offsetX = std::floor((ow - dw * b.scale) * 0.5f);
   b.offsetY = std::floor((oh - dh * b.scale) * 0.5f);
   return b;
+}
+
+Screen Letterbox::fitShape(int designWidth, int designHeight, int outputWidth, int outputHeight) {
+  const int64_t dw = std::max(designWidth, 1), dh = std::max(designHeight, 1);
+  const int64_t ow = std::max(outputWidth, 1), oh = std::max(outputHeight, 1);
+  Screen s;
+  if (ow * dh <= oh * dw) {  // as wide as the output, bars above and below
+    s.width = static_cast<int>(ow);
+    s.height = static_cast<int>(std::max<int64_t>(1, ow * dh / dw));
+  } else {  // as high as the output, bars left and right
+    s.width = static_cast<int>(std::max<int64_t>(1, oh * dw / dh));
+    s.height = static_cast<int>(oh);
+  }
+  return s;
 }
 
 Vec2 Letterbox::toDesign(Vec2 output) const {

@@ -137,6 +137,11 @@ struct Letterbox {
 
   // Sizes below 1 count as 1.
   static Letterbox fit(int designWidth, int designHeight, int outputWidth, int outputHeight);
+  // The largest screen of the design screen's shape that fits in the output,
+  // in whole pixels (rounded down, so no part of the design screen is cut
+  // off): the output itself when it has that shape. A run lays its scene out
+  // on this screen, and the renderer letterboxes it into the output.
+  static Screen fitShape(int designWidth, int designHeight, int outputWidth, int outputHeight);
   // An output point (from the top-left, y down) as a design point (from the
   // bottom-left, y up: what touches and cameras use). Points on the bars
   // fall outside the design screen.

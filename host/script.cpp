@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "host/log.h"
+#include "host/renderer.h"
 #include "host/scene.h"
 #include "host/scene_dump.h"
 #include "host/text.h"
@@ -246,6 +247,12 @@ Vec2 ScriptRunner::toScreen(Vec2 p) const {
     Vec2 design = hooks_.designSize ? hooks_.designSize() : Vec2(sw, sh);
     if (design.x <= 0.0f || design.y <= 0.0f) design = {sw, sh};
     screen = {p.x * sw / design.x, p.y * sh / design.y};
+  } else if (hooks_.outputSize) {
+    // Output pixels from the top-left to screen pixels from the bottom-left.
+    const Vec2 output = hooks_.outputSize();
+    return Letterbox::fit(world_.screen().width, world_.screen().height, static_cast<int>(output.x),
+                          static_cast<int>(output.y))
+        .toDesign(p);
   }
   return {screen.x, sh - screen.y};  // the platform's touches count y up from the bottom
 }

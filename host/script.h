@@ -74,6 +74,10 @@ class ScriptRunner {
   struct Hooks {
     // Design size the coordinates refer to; the screen size when unset.
     std::function<Vec2()> designSize;
+    // The output's size in pixels (what a screenshot shows), which screen
+    // coordinates refer to; the screen sits letterboxed in it. The screen
+    // size when unset.
+    std::function<Vec2()> outputSize;
     // Saves the latest drawn frame; false with an error when it cannot.
     std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
   };

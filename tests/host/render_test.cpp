@@ -198,6 +198,17 @@ TEST(Letterbox, FitsScalesCentresAndConvertsBothWays) {
   const auto wide = Letterbox::fit(100, 200, 300, 200);
   EXPECT_FLOAT_EQ(wide.scale, 1.0f);
   EXPECT_FLOAT_EQ(wide.offsetX, 100.0f);
+  // The largest screen of the design's shape in an output: whole pixels, rounded down.
+  struct Shape {
+    int ow, oh, w, h;
+  };
+  for (const Shape& c : {Shape{360, 640, 360, 640}, Shape{720, 1280, 720, 1280}, Shape{800, 600, 337, 600},
+                         Shape{1080, 1000, 562, 1000}, Shape{500, 2000, 500, 888}, Shape{0, 0, 1, 1}}) {
+    const Screen s = Letterbox::fitShape(1080, 1920, c.ow, c.oh);
+    EXPECT_EQ(s.width, c.w) << c.ow << " x " << c.oh;
+    EXPECT_EQ(s.height, c.h) << c.ow << " x " << c.oh;
+  }
+
   const auto degenerate = Letterbox::fit(0, -5, 0, 0);
   EXPECT_EQ(degenerate.designWidth, 1);
   EXPECT_TRUE(std::isfinite(degenerate.toDesign({3, 3}).x));

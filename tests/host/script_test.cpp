@@ -119,6 +119,17 @@ TEST(ScriptRun, TapGoesDownAndUpInDesignCoordinatesFromTheTopLeft) {
   EXPECT_EQ(run.log->frames[1], "E@20,160 ");
 }
 
+TEST(ScriptRun, ScreenCoordinatesAreOutputPixelsWithTheScreenLetterboxedInThem) {
+  // A 100 x 200 screen in a 300 x 200 output: bars of 100 on either side.
+  ScriptedRun run(100, 200);
+  ScriptRunner::Hooks hooks;
+  hooks.outputSize = [] { return Vec2(300.0f, 200.0f); };
+  run.go("coords screen\ntap 110 20\nwait 2\ncoords design\ntap 10 20\nwait 2\nquit\n", hooks);
+  ASSERT_GE(run.log->frames.size(), 4u);
+  EXPECT_EQ(run.log->frames[0], "B@10,180 ") << "the output's bars are left out";
+  EXPECT_EQ(run.log->frames[2], "B@10,180 ") << "design coordinates are the screen's own";
+}
+
 TEST(ScriptRun, WaitsCountFramesAndGameSeconds) {
   ScriptedRun a;
   EXPECT_EQ(a.go("wait 10\nquit\n"), 10);
