@@ -20,7 +20,10 @@ void dumpObject(const SceneObject& o, nlohmann::json& out) {
   for (const Component* c : o.components()) {
     if (const auto* drawer = dynamic_cast<const MeshDrawer*>(c); drawer && drawer->isActiveAndEnabled()) {
       const Bounds b = drawer->worldBounds();
-      if (!b.empty) entry["size"] = nlohmann::json::array({b.size().x, b.size().y});
+      if (!b.empty) {
+        entry["size"] = nlohmann::json::array({b.size().x, b.size().y});
+        entry["centre"] = nlohmann::json::array({b.center().x, b.center().y});
+      }
     }
     if (!c->isActiveAndEnabled()) continue;
     DumpFields fields;
