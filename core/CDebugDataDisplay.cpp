@@ -2,11 +2,7 @@
 
 #include "host/log.h"
 
-CDebugDataDisplay* CDebugDataDisplay::m_Instance = nullptr;
-
-CDebugDataDisplay::~CDebugDataDisplay() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+CDebugDataDisplay::~CDebugDataDisplay() = default;
 
 void CDebugDataDisplay::AddLabel(const host::Rect& _rect, const std::string& _label) {
   if (!m_Enable) return;
@@ -39,7 +35,7 @@ void CDebugDataDisplay::AddData(const host::Rect& _rect, const std::string& _lab
 }
 
 void CDebugDataDisplay::onStart() {
-  m_Instance = this;
+  StartSingleton();
   m_pStyle.fontSize = m_FontSize;
   m_pStyle.color = m_TextColour;
 }

@@ -1,18 +1,19 @@
 #pragma once
 // A development overlay that shows live values: code adds labels and "watch"
 // entries bound to a registered field of some component, and each overlay
-// pass draws them as "label" or "label : value". The latest display to start
-// is Instance(), so code anywhere can add to it without a reference.
+// pass draws them as "label" or "label : value". The display is a singleton
+// (Instance()), so code anywhere can add to it without a reference.
 
 #include <string>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "host/overlay.h"
 #include "host/registry.h"
 #include "host/scene.h"
 
-class CDebugDataDisplay : public host::Component {
-  HOST_COMPONENT(CDebugDataDisplay, host::Component)
+class CDebugDataDisplay : public CSingleton<CDebugDataDisplay> {
+  HOST_COMPONENT(CDebugDataDisplay, CSingleton<CDebugDataDisplay>)
 
  public:
   static void describe(host::TypeBuilder<CDebugDataDisplay>& t) {
@@ -37,8 +38,6 @@ class CDebugDataDisplay : public host::Component {
   CDebugDataDisplay& operator=(const CDebugDataDisplay&) = default;
   ~CDebugDataDisplay() override;
 
-  static CDebugDataDisplay* Instance() { return m_Instance; }
-
   bool m_Enable = true;
   host::Color m_TextColour{1.0f, 1.0f, 1.0f, 1.0f};
   int32_t m_FontSize = 10;
@@ -54,6 +53,4 @@ class CDebugDataDisplay : public host::Component {
   void onStart() override;
   void onOverlay() override;
 
- private:
-  static CDebugDataDisplay* m_Instance;
 };

@@ -6,8 +6,6 @@
 
 #include "host/log.h"
 
-CGame_Controller* CGame_Controller::m_Instance = nullptr;
-
 namespace {
 
 using _STATE = CGame_Controller::_STATE;
@@ -102,13 +100,10 @@ void CGame_Controller::describe(host::TypeBuilder<CGame_Controller>& t) {
       .op("Enable", &CGame_Controller::Enable);
 }
 
-CGame_Controller::~CGame_Controller() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+CGame_Controller::~CGame_Controller() = default;
 
 void CGame_Controller::onStart() {
-  if (!m_Instance) m_Instance = this;
-  else if (m_Instance != this) host::logError("[ We have already have a singleton of this type CGame_Controller ]");
+  StartSingleton();
 
   m_ClickedPosition.fill(host::Vec2(0.0f));
   m_ConvertedPos.fill(host::Vec3(0.0f));

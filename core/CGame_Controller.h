@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "host/input.h"
 #include "host/math.h"
 #include "host/registry.h"
@@ -61,8 +62,8 @@ class CallbackList {
 };
 }  // namespace detail_controller
 
-class CGame_Controller : public host::Component {
-  HOST_COMPONENT(CGame_Controller, host::Component)
+class CGame_Controller : public CSingleton<CGame_Controller> {
+  HOST_COMPONENT(CGame_Controller, CSingleton<CGame_Controller>)
 
  public:
   static void describe(host::TypeBuilder<CGame_Controller>& t);
@@ -92,8 +93,6 @@ class CGame_Controller : public host::Component {
   ~CGame_Controller() override;
   CGame_Controller(const CGame_Controller&) = delete;
   CGame_Controller& operator=(const CGame_Controller&) = delete;
-
-  static CGame_Controller* Instance() { return m_Instance; }
 
   // ---- state ----
   int32_t m_iTouchCount = 0;
@@ -147,7 +146,6 @@ class CGame_Controller : public host::Component {
   void onUpdate() override;
 
  private:
-  static CGame_Controller* m_Instance;
   int32_t m_TouchIndex = -1;  // m_Touch, kept as a slot index
 };
 

@@ -5,20 +5,15 @@
 #include "host/log.h"
 #include "host/text.h"
 
-CPanPinchZoomController* CPanPinchZoomController::m_Instance = nullptr;
-
 void CPanPinchZoomController::describe(host::TypeBuilder<CPanPinchZoomController>& t) {
   t.field("m_AllowMovement", &CPanPinchZoomController::m_AllowMovement)
       .op("AllowMovement", &CPanPinchZoomController::AllowMovement);
 }
 
-CPanPinchZoomController::~CPanPinchZoomController() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+CPanPinchZoomController::~CPanPinchZoomController() = default;
 
 void CPanPinchZoomController::onStart() {
-  if (!m_Instance) m_Instance = this;
-  else if (m_Instance != this) host::logError("[ We have already have a singleton of this type CPanPinchZoomController ]");
+  StartSingleton();
   m_ObjectCount = static_cast<int32_t>(m_ObjectsToMove.size());
 }
 

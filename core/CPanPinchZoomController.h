@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "host/math.h"
 #include "host/ref.h"
 #include "host/registry.h"
 #include "host/scene.h"
 
-class CPanPinchZoomController : public host::Component {
-  HOST_COMPONENT(CPanPinchZoomController, host::Component)
+class CPanPinchZoomController : public CSingleton<CPanPinchZoomController> {
+  HOST_COMPONENT(CPanPinchZoomController, CSingleton<CPanPinchZoomController>)
 
  public:
   static void describe(host::TypeBuilder<CPanPinchZoomController>& t);
@@ -36,8 +37,6 @@ class CPanPinchZoomController : public host::Component {
   CPanPinchZoomController& operator=(const CPanPinchZoomController&) = default;
   ~CPanPinchZoomController() override;
 
-  static CPanPinchZoomController* Instance() { return m_Instance; }
-
   host::ComponentRef m_Swiper;  // authored, not read
   bool m_AllowMovement = false;
   std::vector<CObjectsToMove> m_ObjectsToMove;
@@ -55,5 +54,4 @@ class CPanPinchZoomController : public host::Component {
  private:
   static host::Vec3 Clamped(host::Vec3 _position);
 
-  static CPanPinchZoomController* m_Instance;
 };

@@ -8,8 +8,6 @@
 #include "host/log.h"
 #include "host/text.h"
 
-CPoolManager* CPoolManager::m_Instance = nullptr;
-
 void CPoolManager::describe(host::TypeBuilder<CPoolManager>& t) {
   t.field("m_UsageTimer", &CPoolManager::m_UsageTimer)
       .field("m_FinishedProcessing", &CPoolManager::m_FinishedProcessing)
@@ -18,11 +16,9 @@ void CPoolManager::describe(host::TypeBuilder<CPoolManager>& t) {
 }
 
 CPoolManager::CPoolManager(const CPoolManager& _other)
-    : host::Component(_other), m_UsageTimer(_other.m_UsageTimer), m_Prefabs(_other.m_Prefabs) {}
+    : CSingleton(_other), m_UsageTimer(_other.m_UsageTimer), m_Prefabs(_other.m_Prefabs) {}
 
-CPoolManager::~CPoolManager() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+CPoolManager::~CPoolManager() = default;
 
 // ---- lifecycle --------------------------------------------------------------
 
@@ -43,8 +39,7 @@ void CPoolManager::onEnable() {
 }
 
 void CPoolManager::onStart() {
-  if (!m_Instance) m_Instance = this;
-  else if (m_Instance != this) host::logError("[ We have already have a singleton of this type CPoolManager ]");
+  StartSingleton();
 }
 
 void CPoolManager::onFixedStep() {

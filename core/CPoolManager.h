@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "host/math.h"
 #include "host/ref.h"
 #include "host/registry.h"
@@ -43,8 +44,8 @@ struct CPoolGroup {
   std::vector<CPoolItem> m_PoolPrefabArray;
 };
 
-class CPoolManager : public host::Component {
-  HOST_COMPONENT(CPoolManager, host::Component)
+class CPoolManager : public CSingleton<CPoolManager> {
+  HOST_COMPONENT(CPoolManager, CSingleton<CPoolManager>)
 
  public:
   static void describe(host::TypeBuilder<CPoolManager>& t);
@@ -55,8 +56,6 @@ class CPoolManager : public host::Component {
   CPoolManager(const CPoolManager& _other);
   CPoolManager& operator=(const CPoolManager&) = delete;
   ~CPoolManager() override;
-
-  static CPoolManager* Instance() { return m_Instance; }
 
   float m_UsageTimer = 0.15f;
   std::vector<CPoolPrefab> m_Prefabs;
@@ -106,6 +105,5 @@ class CPoolManager : public host::Component {
   static size_t ConsideredCount(const CPoolGroup& _group);
   CPoolItem* ShowInGroup(CPoolGroup& _group, host::Vec3 _position);
 
-  static CPoolManager* m_Instance;
   bool m_Created = false;
 };

@@ -11,8 +11,6 @@
 #include "host/text.h"
 #include "host/web.h"
 
-Game* Game::m_Instance = nullptr;
-
 namespace {
 constexpr const char* kFocusKey = "focusAppTimer";
 constexpr const char* kPlayedKey = "gameplayedcounter";
@@ -69,9 +67,7 @@ void Game::describe(host::TypeBuilder<Game>& t) {
 
 Game::Game() = default;
 
-Game::~Game() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+Game::~Game() = default;
 
 void Game::onCreate() {
   host::Time& time = world().time();
@@ -82,7 +78,7 @@ void Game::onCreate() {
 void Game::onEnable() { m_OrientationCheck = 10; }
 
 void Game::onStart() {
-  m_Instance = this;
+  StartSingleton();
   m_pLogging = std::make_unique<Logging>();
 
   host::Preferences& prefs = host::Preferences::shared();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "core/ComponentMessenger.h"
 #include "core/Logging.h"
 #include "host/camera.h"
@@ -62,8 +63,8 @@ struct host::EnumNames<CUIData::_ScaleType> {
       {{"ScaleToFitWidth", E::ScaleToFitWidth}, {"ScaleToFitHeight", E::ScaleToFitHeight}, {"ManualOverride", E::ManualOverride}}};
 };
 
-class Game : public host::Component {
-  HOST_COMPONENT(Game, host::Component)
+class Game : public CSingleton<Game> {
+  HOST_COMPONENT(Game, CSingleton<Game>)
 
  public:
   static void describe(host::TypeBuilder<Game>& t);
@@ -135,8 +136,6 @@ class Game : public host::Component {
 
   Game();
   ~Game() override;
-
-  static Game* Instance() { return m_Instance; }
 
   // ---- settings and state ----
   std::unique_ptr<Logging> m_pLogging;
@@ -218,7 +217,6 @@ class Game : public host::Component {
   void OnGainedFocus();
   void OnLostFocus();
 
-  static Game* m_Instance;
   // Entry 0 as last recorded while a finger was down: the point a release
   // is tested at (the controller clears its arrays once no finger is down).
   host::Vec2 m_LastRecordedPosition{0.0f};

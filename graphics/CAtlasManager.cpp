@@ -9,8 +9,6 @@
 #include "host/resources.h"
 #include "host/text.h"
 
-CAtlasManager* CAtlasManager::m_Instance = nullptr;
-
 namespace {
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
@@ -54,12 +52,10 @@ void CAtlasManager::describe(host::TypeBuilder<CAtlasManager>& t) {
       .op("RefreshSceneObjects", &CAtlasManager::RefreshSceneObjects);
 }
 
-CAtlasManager::~CAtlasManager() {
-  if (m_Instance == this) m_Instance = nullptr;
-}
+CAtlasManager::~CAtlasManager() = default;
 
 void CAtlasManager::onStart() {
-  m_Instance = this;
+  StartSingleton();
   // Nothing saved the image list with the scene: load the descriptions now,
   // before any sprite generates at the first fixed step.
   if (m_ImageData.empty() && !m_AtlasData.empty()) LoadAtlasData();
@@ -82,7 +78,8 @@ void CAtlasManager::LoadAtlasData() {
 }
 
 void CAtlasManager::LoadSheetData() {
-  m_Instance = this;
+  // Loading makes the manager the shared instance, even before it starts.
+  StartSingleton();
   m_Filenames.clear();
   m_SheetFilename.clear();
   m_MaterialData.clear();

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CSingleton.h"
 #include "graphics/AtlasRecords.h"
 #include "host/mesh.h"
 #include "host/ref.h"
@@ -53,8 +54,8 @@ class IAtlasAssetSource {
   virtual std::shared_ptr<host::Texture> GetAtlasTextureItem(const std::string& _name) = 0;
 };
 
-class CAtlasManager : public host::Component {
-  HOST_COMPONENT(CAtlasManager, host::Component)
+class CAtlasManager : public CSingleton<CAtlasManager> {
+  HOST_COMPONENT(CAtlasManager, CSingleton<CAtlasManager>)
 
  public:
   static void describe(host::TypeBuilder<CAtlasManager>& t);
@@ -96,8 +97,6 @@ class CAtlasManager : public host::Component {
   CAtlasManager(const CAtlasManager&) = default;
   CAtlasManager& operator=(const CAtlasManager&) = delete;
   ~CAtlasManager() override;
-
-  static CAtlasManager* Instance() { return m_Instance; }
 
   std::vector<DocumentData> m_Documents;
   host::ComponentRef m_AssetBundleManager;  // an IAtlasAssetSource
@@ -161,6 +160,5 @@ class CAtlasManager : public host::Component {
 
   std::shared_ptr<host::Texture> LoadSheetTexture(const std::string& _name, const std::string& _source) const;
 
-  static CAtlasManager* m_Instance;
   std::string m_CurrentSource;  // description being loaded, for messages
 };

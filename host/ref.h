@@ -2,12 +2,18 @@
 // Generation-checked references to scene objects and components.
 //
 // Nothing outside the world owns a scene object or a component, and nothing
-// keeps a raw pointer to one across frames: a reference is a slot index plus
-// the generation the slot had when the reference was made. Once the target is
-// destroyed its slot's generation moves on and every reference to it reads as
-// none. Dereferencing a none reference with -> or * throws MissingReference,
-// which the message and callback boundaries turn into a log line that ends
-// the current operation only.
+// keeps a raw pointer to one across frames: a reference is an id of 64 bits,
+// the slot index the target has in its world, the world's own slot in the
+// table of worlds, and the generation the target's slot had when the
+// reference was made. Once the target is destroyed its slot's generation
+// moves on and every reference to it reads as none; once its world is
+// destroyed the world's table slot is empty, and a world that later takes
+// that table slot starts every generation above all the generations the
+// table slot issued before, so an old reference never names an object of a
+// newer world. A reference resolves in its own world, whichever world is
+// current. Dereferencing a none reference with -> or * throws
+// MissingReference, which the message and callback boundaries turn into a
+// log line that ends the current operation only.
 //
 // While a template is being copied (World::instantiate), references that are
 // copied and point inside the copied tree are remapped to the copies; that is
@@ -22,19 +28,27 @@ namespace host {
 class SceneObject;
 class Component;
 
-struct ObjectId {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 is never a live generation: the none id
-  friend bool operator==(const ObjectId&, const ObjectId&) = default;
-  uint64_t key() const { return (uint64_t{generation} << 32) | index; }
+// An object or component id (the tag keeps the two kinds apart). A world
+// holds at most kMaxSlots objects and kMaxSlots components; at most
+// kMaxWorlds worlds live at once.
+template <class Tag>
+struct SlotId {
+  static constexpr uint32_t kIndexBits = 24;
+  static constexpr uint32_t kMaxSlots = 1u << kIndexBits;
+  static constexpr uint32_t kMaxWorlds = 1u << (32 - kIndexBits);
+
+  uint32_t index : kIndexBits = 0;       // the slot in its world
+  uint32_t world : 32 - kIndexBits = 0;  // the world's slot in the table of worlds
+  uint32_t generation = 0;               // 0 is never a live generation: the none id
+  bool isNone() const { return generation == 0; }
+  // The whole id as one number, for maps and for comparing.
+  uint64_t key() const { return (uint64_t{generation} << 32) | (uint64_t{world} << kIndexBits) | index; }
+  friend bool operator==(const SlotId& a, const SlotId& b) { return a.key() == b.key(); }
 };
 
-struct ComponentId {
-  uint32_t index = 0;
-  uint32_t generation = 0;
-  friend bool operator==(const ComponentId&, const ComponentId&) = default;
-  uint64_t key() const { return (uint64_t{generation} << 32) | index; }
-};
+using ObjectId = SlotId<SceneObject>;
+using ComponentId = SlotId<Component>;
+static_assert(sizeof(ObjectId) == 8 && sizeof(ComponentId) == 8);
 
 struct MissingReference : std::runtime_error {
   using std::runtime_error::runtime_error;

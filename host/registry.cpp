@@ -139,9 +139,18 @@ std::vector<const TypeInfo*> Registry::all() const {
   return out;
 }
 
-void Registry::add(const TypeInfo& info) { byName_[info.name] = &info; }
+void Registry::add(const TypeInfo& info) {
+  const auto [at, added] = byName_.try_emplace(info.name, &info);
+  if (!added && at->second != &info)
+    throw std::logic_error("component type " + info.name + " registered twice: two classes have that name");
+}
 
 namespace detail {
+void throwBoundTwice(std::string_view what, std::string_view owner, std::string_view name) {
+  throw std::logic_error(std::string(what) + " " + std::string(name) + " of " + std::string(owner) +
+                         " bound twice");
+}
+
 void throwWrongKind(std::string_view field, const Value& value) {
   throw std::invalid_argument("field " + std::string(field) + " cannot take the value \"" + valueToText(value) + "\"");
 }

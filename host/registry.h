@@ -252,6 +252,9 @@ class Registry {
   static Registry& global();
   const TypeInfo* find(std::string_view name) const;
   std::vector<const TypeInfo*> all() const;
+  // Throws std::logic_error for a name another type already has: scene files
+  // name types by name, and two classes under one name would make one of
+  // them unreachable (or reach the wrong one).
   void add(const TypeInfo& info);
 
  private:
@@ -261,6 +264,17 @@ class Registry {
 // ---- TypeBuilder ------------------------------------------------------------
 
 namespace detail {
+// A field or operation name given twice to one type or record: the first
+// would shadow the second, which content could then never reach. Throws
+// std::logic_error naming both.
+[[noreturn]] void throwBoundTwice(std::string_view what, std::string_view owner, std::string_view name);
+
+template <class List>
+void refuseDuplicate(const List& list, std::string_view what, std::string_view owner, std::string_view name) {
+  for (const auto& entry : list)
+    if (entry.name == name) throwBoundTwice(what, owner, name);
+}
+
 template <class A>
 constexpr ArgKind argKindOf() {
   using D = std::remove_cvref_t<A>;
@@ -481,15 +495,13 @@ class RecordBuilder {
 
   template <class M>
   RecordBuilder& field(std::string fieldName, M R::*member) {
-    info_.fields.push_back(detail::memberField<R, M>(std::move(fieldName), member));
-    return *this;
+    return add(detail::memberField<R, M>(std::move(fieldName), member));
   }
 
   // A member of a nested struct, under a dotted name ("m_Settings.m_Speed").
   template <class S, class M>
   RecordBuilder& field(std::string fieldName, S R::*record, M S::*member) {
-    info_.fields.push_back(detail::nestedField(detail::memberField<S, M>(std::move(fieldName), member), record));
-    return *this;
+    return add(detail::nestedField(detail::memberField<S, M>(std::move(fieldName), member), record));
   }
 
   // Message records: what a record sends, for the scene check.
@@ -499,6 +511,11 @@ class RecordBuilder {
   }
 
  private:
+  RecordBuilder& add(RecordField f) {
+    detail::refuseDuplicate(info_.fields, "field", info_.name.empty() ? "a record" : info_.name, f.name);
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   RecordInfo& info_;
 };
 
@@ -528,6 +545,7 @@ class TypeBuilder {
 
   // A field described by hand.
   TypeBuilder& field(FieldInfo f) {
+    detail::refuseDuplicate(info_.fields, "field", info_.name, f.name);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -536,42 +554,42 @@ class TypeBuilder {
   // std::vector of those.
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back(detail::componentField<T>(detail::memberField<T, M>(std::move(name), member)));
-    return *this;
+    return field(detail::componentField<T>(detail::memberField<T, M>(std::move(name), member)));
   }
 
   // A member of a nested settings record, under a dotted name
   // ("m_ButtonData.m_OnClick"), for records that do not describe themselves.
   template <class R, class M>
   TypeBuilder& field(std::string name, R T::*record, M R::*member) {
-    info_.fields.push_back(
+    return field(
         detail::componentField<T>(detail::nestedField(detail::memberField<R, M>(std::move(name), member), record)));
-    return *this;
   }
 
+  // An operation name is bound once per type (a derived type may bind a name
+  // its base binds: its own then answers first).
   TypeBuilder& op(std::string name, void (T::*fn)()) {
-    info_.operations.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
-    return *this;
+    return addOp({std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
   }
 
   template <class A>
   TypeBuilder& op(std::string name, void (T::*fn)(A)) {
-    info_.operations.push_back({std::move(name), detail::argKindOf<A>(), [fn](Component& c, const Arg& a) {
-                                  (static_cast<T&>(c).*fn)(detail::argAs<A>(a));
-                                }});
-    return *this;
+    return addOp({std::move(name), detail::argKindOf<A>(),
+                  [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(detail::argAs<A>(a)); }});
   }
 
   // Operations whose result the messages drop (a rule predicate may also return a value).
   template <class R>
     requires(!std::is_void_v<R>)
   TypeBuilder& op(std::string name, R (T::*fn)()) {
-    info_.operations.push_back(
-        {std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (void)(static_cast<T&>(c).*fn)(); }});
-    return *this;
+    return addOp({std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (void)(static_cast<T&>(c).*fn)(); }});
   }
 
  private:
+  TypeBuilder& addOp(OperationInfo o) {
+    detail::refuseDuplicate(info_.operations, "operation", info_.name, o.name);
+    info_.operations.push_back(std::move(o));
+    return *this;
+  }
   TypeInfo& info_;
 };
 

@@ -1,6 +1,7 @@
 #include "host/scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -10,7 +11,36 @@
 namespace host {
 
 namespace {
-World* g_current = nullptr;
+// The table of worlds: an id names its world by slot, so resolving one is an
+// array read and a generation compare, whichever world is current.
+struct WorldSlot {
+  World* world = nullptr;
+  uint64_t made = 0;            // creation order, to find the current world
+  uint32_t nextGeneration = 1;  // above every generation a world of this slot has issued
+};
+std::array<WorldSlot, ObjectId::kMaxWorlds> g_worlds{};
+uint64_t g_worldsMade = 0;
+World* g_current = nullptr;  // the world made last of those living
+World* g_running = nullptr;  // the world whose frame, message or destruction runs
+
+// Marks a world as running for the extent of a frame, a message or its
+// destruction, so timed routines read that world's clock.
+struct RunningWorld {
+  World* previous;
+  explicit RunningWorld(World* world) : previous(g_running) { g_running = world; }
+  ~RunningWorld() { g_running = previous; }
+  RunningWorld(const RunningWorld&) = delete;
+  RunningWorld& operator=(const RunningWorld&) = delete;
+};
+
+template <class Id>
+Id makeId(uint32_t index, uint32_t world, uint32_t generation) {
+  Id id;
+  id.index = index;
+  id.world = world;
+  id.generation = generation;
+  return id;
+}
 
 // Active while a template is copied: maps template ids to copy ids.
 struct CopyContext {
@@ -39,8 +69,14 @@ bool argMatches(ArgKind parameter, const Arg& arg) {
 // ---- references -------------------------------------------------------------
 
 namespace detail {
-SceneObject* resolveObject(ObjectId id) { return g_current ? g_current->resolve(id) : nullptr; }
-Component* resolveComponent(ComponentId id) { return g_current ? g_current->resolve(id) : nullptr; }
+SceneObject* resolveObject(ObjectId id) {
+  const World* world = g_worlds[id.world].world;
+  return world ? world->resolve(id) : nullptr;
+}
+Component* resolveComponent(ComponentId id) {
+  const World* world = g_worlds[id.world].world;
+  return world ? world->resolve(id) : nullptr;
+}
 ObjectId idOf(const SceneObject* object) { return object ? object->id() : ObjectId{}; }
 ComponentId idOf(const Component* component) { return component ? component->id() : ComponentId{}; }
 ObjectId remapOnCopy(ObjectId id) {
@@ -56,7 +92,10 @@ ComponentId remapOnCopy(ComponentId id) {
 void throwMissing(const char* what) { throw MissingReference(std::string("missing reference to a ") + what); }
 }  // namespace detail
 
-double routineClockNow() { return g_current ? g_current->time().time : 0.0; }
+double routineClockNow() {
+  const World* world = World::runningOrCurrent();
+  return world ? world->time().time : 0.0;
+}
 
 // ---- Component ----------------------------------------------------------------
 
@@ -172,6 +211,10 @@ void SceneObject::refreshActive(bool parentActive) {
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   if (newParent == parent()) return;
+  if (newParent && newParent->world_ != world_) {
+    logError("[ Refused parent ] " + path() + " cannot go under " + newParent->path() + " of another world");
+    return;
+  }
   if (newParent == this || (newParent && newParent->isDescendantOf(*this))) {
     logError("[ Refused parent ] " + path() + " cannot go under its own descendant " + newParent->path());
     return;
@@ -264,16 +307,39 @@ size_t SceneObject::sendMessage(std::string_view operation, const Arg& argument)
 
 // ---- World: objects ---------------------------------------------------------------
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() {
+  const auto free = std::find_if(g_worlds.begin(), g_worlds.end(), [](const WorldSlot& s) { return !s.world; });
+  if (free == g_worlds.end())
+    throw std::length_error("more than " + std::to_string(ObjectId::kMaxWorlds) + " worlds at once");
+  free->world = this;
+  free->made = ++g_worldsMade;
+  slot_ = static_cast<uint32_t>(free - g_worlds.begin());
+  firstGeneration_ = lastGeneration_ = free->nextGeneration;
+  g_current = this;
+}
 
 World::~World() {
-  // Everything goes, with the callbacks a scene change would give.
-  for (ObjectRef& r : roots_)
-    if (SceneObject* o = r.get()) destroy(*o);
-  flushDestroyed();
-  routines_.clear();
-  newRoutines_.clear();
-  if (g_current == this) g_current = previous_;
+  {
+    // Everything goes, with the callbacks a scene change would give.
+    RunningWorld running(this);
+    for (ObjectRef& r : roots_)
+      if (SceneObject* o = r.get()) destroy(*o);
+    flushDestroyed();
+    routines_.clear();
+    newRoutines_.clear();
+  }
+  // The slot's next world starts above every generation this one issued, so
+  // no reference made here can name anything of that world.
+  WorldSlot& slot = g_worlds[slot_];
+  slot.world = nullptr;
+  slot.nextGeneration = lastGeneration_ + 1 == 0 ? 1 : lastGeneration_ + 1;
+  if (g_running == this) g_running = nullptr;
+  if (g_current == this) {
+    const WorldSlot* latest = nullptr;
+    for (const WorldSlot& s : g_worlds)
+      if (s.world && (!latest || s.made > latest->made)) latest = &s;
+    g_current = latest ? latest->world : nullptr;
+  }
 }
 
 World& World::current() {
@@ -281,17 +347,29 @@ World& World::current() {
   return *g_current;
 }
 World* World::currentOrNull() { return g_current; }
+World* World::runningOrCurrent() { return g_running ? g_running : g_current; }
+World* World::ofId(uint32_t worldSlot) { return worldSlot < g_worlds.size() ? g_worlds[worldSlot].world : nullptr; }
 
 SceneObject* World::resolve(ObjectId id) const {
-  if (id.generation == 0 || id.index >= objects_.size()) return nullptr;
+  // Slot generations are never 0, so the none id matches nothing.
+  if (id.world != slot_ || id.index >= objects_.size()) return nullptr;
   const ObjectSlot& s = objects_[id.index];
   return s.generation == id.generation ? s.object.get() : nullptr;
 }
 
 Component* World::resolve(ComponentId id) const {
-  if (id.generation == 0 || id.index >= components_.size()) return nullptr;
+  if (id.world != slot_ || id.index >= components_.size()) return nullptr;
   const ComponentSlot& s = components_[id.index];
   return s.generation == id.generation ? s.component.get() : nullptr;
+}
+
+uint32_t World::nextGeneration(uint32_t generation) {
+  // Wrapping round (after four billion uses of one slot) starts again at
+  // this world's first generation, never at 0, the none id.
+  ++generation;
+  if (generation == 0) generation = firstGeneration_;
+  lastGeneration_ = std::max(lastGeneration_, generation);
+  return generation;
 }
 
 ObjectId World::allocateObject(std::string name) {
@@ -300,11 +378,13 @@ ObjectId World::allocateObject(std::string name) {
     index = freeObjects_.back();
     freeObjects_.pop_back();
   } else {
+    if (objects_.size() >= ObjectId::kMaxSlots)
+      throw std::length_error("more than " + std::to_string(ObjectId::kMaxSlots) + " scene objects in one world");
     index = static_cast<uint32_t>(objects_.size());
-    objects_.emplace_back();
+    objects_.emplace_back().generation = firstGeneration_;
   }
   ObjectSlot& slot = objects_[index];
-  const ObjectId id{index, slot.generation};
+  const ObjectId id = makeId<ObjectId>(index, slot_, slot.generation);
   slot.object.reset(new SceneObject(*this, id, std::move(name)));
   slot.object->activeInHierarchy_ = false;
   return id;
@@ -316,10 +396,12 @@ ComponentId World::reserveComponent() {
     index = freeComponents_.back();
     freeComponents_.pop_back();
   } else {
+    if (components_.size() >= ComponentId::kMaxSlots)
+      throw std::length_error("more than " + std::to_string(ComponentId::kMaxSlots) + " components in one world");
     index = static_cast<uint32_t>(components_.size());
-    components_.emplace_back();
+    components_.emplace_back().generation = firstGeneration_;
   }
-  return {index, components_[index].generation};
+  return makeId<ComponentId>(index, slot_, components_[index].generation);
 }
 
 void World::placeComponent(ComponentId id, std::unique_ptr<Component> component, SceneObject& owner) {
@@ -334,6 +416,8 @@ void World::placeComponent(ComponentId id, std::unique_ptr<Component> component,
 }
 
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
+  if (parent && parent->world_ != this)
+    throw std::invalid_argument("cannot create " + name + " under " + parent->path() + " of another world");
   SceneObject& o = *resolve(allocateObject(std::move(name)));
   o.parent_ = ObjectRef(parent);
   (parent ? parent->children_ : roots_).push_back(ObjectRef(&o));
@@ -342,6 +426,8 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+  if (original.world_ != this || (parent && parent->world_ != this))
+    throw std::invalid_argument("cannot copy " + original.path() + ": the template and the parent must be of this world");
   std::vector<const SceneObject*> sources;
   const std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {
     sources.push_back(&o);
@@ -686,6 +772,7 @@ void World::runOverlay() {
 }
 
 void World::runFrame(float frameSeconds) {
+  RunningWorld running(this);
   time_.frameTime = frameSeconds < 0.0f ? 0.0f : frameSeconds;
   time_.time += time_.frameTime;
   ++time_.frameCount;
@@ -706,6 +793,7 @@ void World::runFrame(float frameSeconds) {
 void World::setFocus(bool hasFocus) {
   if (focus_ == hasFocus) return;
   focus_ = hasFocus;
+  RunningWorld running(this);
   mergePending();
   for (size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = resolve(updateList_[i]);
@@ -718,6 +806,7 @@ void World::quit() {
   quitRequested_ = true;
   if (quitSent_) return;
   quitSent_ = true;
+  RunningWorld running(this);
   mergePending();
   for (size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = resolve(updateList_[i]);
@@ -786,8 +875,7 @@ void World::destroyNow(SceneObject& object) {
     std::erase_if(list, [&o](const ObjectRef& r) { return r.id() == o.id_; });
     ObjectSlot& slot = objects_[o.id_.index];
     std::unique_ptr<SceneObject> dying = std::move(slot.object);
-    ++slot.generation;
-    if (slot.generation == 0) slot.generation = 1;
+    slot.generation = nextGeneration(slot.generation);
     freeObjects_.push_back(o.id_.index);
   };
   destroyTree(object);
@@ -802,8 +890,7 @@ void World::destroyComponentNow(Component& component) {
   std::erase(owner.components_, id);
   ComponentSlot& slot = components_[id.index];
   std::unique_ptr<Component> dying = std::move(slot.component);
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;
+  slot.generation = nextGeneration(slot.generation);
   freeComponents_.push_back(id.index);
 }
 

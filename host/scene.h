@@ -290,13 +290,20 @@ class SceneObject {
 
 class World {
  public:
-  // The world made last is the current one, the one references resolve in.
+  // Worlds may be made and destroyed in any order. The current world is the
+  // one made last of those still living: what code outside any world's frame
+  // (the log's screen size, routines started from outside a frame) goes by.
+  // References do not need it: each resolves in its own world.
   World();
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
   static World& current();
   static World* currentOrNull();
+  // The world whose frame or message is running, else the current one.
+  static World* runningOrCurrent();
+  // The world an id belongs to, if it still lives.
+  static World* ofId(uint32_t worldSlot);
 
   // Objects.
   SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -366,6 +373,7 @@ class World {
   static constexpr int kMaxMessageDepth = 64;
 
   // ---- internal, for the other parts of host/ ----
+  // None for an id of another world, or of a destroyed object or component.
   SceneObject* resolve(ObjectId id) const;
   Component* resolve(ComponentId id) const;
   size_t deliver(SceneObject& target, std::string_view operation, const Arg& argument);
@@ -381,11 +389,11 @@ class World {
   friend class Component;
   struct ObjectSlot {
     std::unique_ptr<SceneObject> object;
-    uint32_t generation = 1;
+    uint32_t generation = 0;  // set to the world's first generation when the slot is made
   };
   struct ComponentSlot {
     std::unique_ptr<Component> component;
-    uint32_t generation = 1;
+    uint32_t generation = 0;
   };
   struct RoutineEntry {
     ComponentId owner;
@@ -395,6 +403,7 @@ class World {
   };
 
   ObjectId allocateObject(std::string name);
+  uint32_t nextGeneration(uint32_t generation);
   ComponentId reserveComponent();
   void placeComponent(ComponentId id, std::unique_ptr<Component> component, SceneObject& owner);
   void activateTree(SceneObject& root);
@@ -434,7 +443,9 @@ class World {
   Screen screen_;
   Input input_;
   Overlay overlay_;
-  World* previous_ = nullptr;
+  uint32_t slot_ = 0;             // this world's slot in the table of worlds
+  uint32_t firstGeneration_ = 1;  // above every generation earlier worlds of the slot issued
+  uint32_t lastGeneration_ = 1;   // the highest generation this world has issued
 };
 
 }  // namespace host

@@ -9,8 +9,6 @@
 #include "widgets/CGenericClickList.h"
 #include "widgets/WidgetSupport.h"
 
-CSwiper* CSwiper::s_Instance = nullptr;
-
 namespace {
 constexpr float kEnableIgnoreSeconds = 0.05f;  // drags ignored after enabling
 constexpr float kReenableIgnoreSeconds = 0.1f;  // after EnableSwiping "1"/"2" and AddToPosition
@@ -22,9 +20,7 @@ host::Vec3 Normalised(const host::Vec3& _v) {
 }
 }  // namespace
 
-CSwiper::~CSwiper() {
-  if (s_Instance == this) s_Instance = nullptr;
-}
+CSwiper::~CSwiper() = default;
 
 void CSwiper::describe(host::TypeBuilder<CSwiper>& t) {
   using S = CSwiper;
@@ -410,7 +406,7 @@ void CSwiper::Reset() {
 // ---- lifecycle ---------------------------------------------------------------------
 
 void CSwiper::onStart() {
-  s_Instance = this;
+  StartSingleton();
   m_OffsetStartPosition = m_OffsetPosition = host::Vec3(0.0f);
   m_DragState = _DragState::PreInit;
 }

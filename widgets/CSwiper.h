@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CSingleton.h"
 #include "core/ComponentMessenger.h"
 #include "graphics/CSprite.h"
 #include "host/curve.h"
@@ -34,8 +35,8 @@
 
 class CGenericClickList;
 
-class CSwiper : public host::Component {
-  HOST_COMPONENT(CSwiper, host::Component)
+class CSwiper : public CLastStartedSingleton<CSwiper> {
+  HOST_COMPONENT(CSwiper, CLastStartedSingleton<CSwiper>)
 
  public:
   static void describe(host::TypeBuilder<CSwiper>& t);
@@ -94,7 +95,6 @@ class CSwiper : public host::Component {
   ~CSwiper() override;
 
   // The swiper that started most recently, or null.
-  static CSwiper* Instance() { return s_Instance; }
 
   // ---- settings and state, in the order scenes list them ----
   _Type m_Type = _Type::Position;
@@ -183,7 +183,6 @@ class CSwiper : public host::Component {
   void ApplyTarget();
 
   // Cleared when that swiper goes, so it never points at a dead one.
-  static CSwiper* s_Instance;
 };
 
 template <>

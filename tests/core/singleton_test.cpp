@@ -6,6 +6,9 @@
 
 #include "core/BuildDate.h"
 #include "core/CDebugDataDisplay.h"
+#include "core/CGame_Controller.h"
+#include "core/CPanPinchZoomController.h"
+#include "core/CPoolManager.h"
 #include "core/CSingleton.h"
 #include "core_fixture.h"
 #include "host/log.h"
@@ -33,6 +36,11 @@ class CStartingService : public CSingleton<CStartingService> {
     CSingleton<CStartingService>::onStart();
     m_WasInstanceAtStart = Instance() == this;
   }
+};
+
+// A service whose own rule is that the last one to start is the instance.
+class CLatestService : public CLastStartedSingleton<CLatestService> {
+  HOST_COMPONENT(CLatestService, CLastStartedSingleton<CLatestService>)
 };
 
 using SingletonTest = CoreTest;
@@ -75,6 +83,56 @@ TEST_F(SingletonTest, DestroyingTheInstanceClearsIt) {
   world.destroy(c);
   world.runFrame(0.0f);
   EXPECT_EQ(CTinyService::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, UnderTheLastStartedRuleEachStartTakesOver) {
+  host::ScopedLogCapture capture;
+  CLatestService& first = world.createObject("first").addComponent<CLatestService>();
+  world.runFrame(0.0f);
+  EXPECT_EQ(CLatestService::Instance(), &first);
+  CLatestService& second = world.createObject("second").addComponent<CLatestService>();
+  world.runFrame(0.0f);
+  EXPECT_EQ(CLatestService::Instance(), &second);
+  EXPECT_FALSE(capture.contains("singleton"));
+
+  // Losing one that is no longer the instance changes nothing; losing the
+  // instance leaves none (the earlier one does not come back).
+  world.destroy(first.object());
+  world.runFrame(0.0f);
+  EXPECT_EQ(CLatestService::Instance(), &second);
+  world.createObject("third").addComponent<CLatestService>();
+  world.runFrame(0.0f);
+  CLatestService* third = CLatestService::Instance();
+  ASSERT_NE(third, &second);
+  world.destroy(third->object());
+  world.runFrame(0.0f);
+  EXPECT_EQ(CLatestService::Instance(), nullptr);
+}
+
+// Each one-per-scene service of the core follows the first-started rule and
+// is forgotten when destroyed.
+template <class T>
+void ExpectFirstStartedRule(host::World& world, const std::string& typeName) {
+  SCOPED_TRACE(typeName);
+  host::ScopedLogCapture capture;
+  T& first = world.createObject(typeName + " first").addComponent<T>();
+  world.runFrame(0.02f);
+  ASSERT_EQ(T::Instance(), &first);
+  world.createObject(typeName + " second").addComponent<T>();
+  world.runFrame(0.02f);
+  EXPECT_EQ(T::Instance(), &first);
+  EXPECT_TRUE(capture.contains(host::LogLevel::Error, "singleton of this type " + typeName + " ]"));
+  world.destroy(first.object());
+  world.runFrame(0.02f);
+  EXPECT_EQ(T::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, CoreServicesFollowTheFirstStartedRule) {
+  ExpectFirstStartedRule<Game>(world, "Game");
+  ExpectFirstStartedRule<CGame_Controller>(world, "CGame_Controller");
+  ExpectFirstStartedRule<CPoolManager>(world, "CPoolManager");
+  ExpectFirstStartedRule<CDebugDataDisplay>(world, "CDebugDataDisplay");
+  ExpectFirstStartedRule<CPanPinchZoomController>(world, "CPanPinchZoomController");
 }
 
 TEST_F(SingletonTest, DerivedStartAndRegistry) {

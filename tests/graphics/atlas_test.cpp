@@ -66,6 +66,19 @@ TEST_F(AtlasTest, ADescriptionListsItsSheetsAndImagesWithCleanNamesAndUpwardV) {
   EXPECT_EQ(atlas.m_ImageData[1]->m_MetaData.m_Position, host::Vec2(100, 0));
 }
 
+TEST_F(AtlasTest, TheFirstManagerToLoadOrStartIsTheInstance) {
+  host::ScopedLogCapture log;
+  CAtlasManager& first = managerFor({"atlas_ui.xml"});
+  first.LoadAtlasData();  // loading makes it the instance before it starts
+  EXPECT_EQ(CAtlasManager::Instance(), &first);
+  CAtlasManager& second = managerFor({"atlas_ui.xml"});
+  second.LoadAtlasData();
+  world.runFrame(0.0f);
+  EXPECT_EQ(CAtlasManager::Instance(), &first);
+  EXPECT_TRUE(log.contains(host::LogLevel::Error, "singleton of this type CAtlasManager ]"));
+  EXPECT_EQ(second.m_ImageData.size(), 4u);  // it still loads and answers for itself
+}
+
 TEST_F(AtlasTest, LookupsAreExactByNameOrIgnoreCaseByIndexAndTheFirstLoadedWins) {
   CAtlasManager& atlas = managerFor({"atlas_ui.xml"});
   atlas.LoadAtlasData();

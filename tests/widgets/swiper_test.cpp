@@ -268,6 +268,18 @@ TEST_F(SwiperTest, ADragStartsOnlyOnANewTouchInsideTheAreaWhileSwipingAndItsClic
   frames(2);
 }
 
+TEST_F(SwiperTest, TheSwiperThatStartedLastIsTheInstanceUntilItGoes) {
+  EXPECT_EQ(CSwiper::Instance(), swiper);
+  host::ScopedLogCapture log;
+  CSwiper& later = world.createObject("LaterSwiper").addComponent<CSwiper>();
+  frames(1);
+  EXPECT_EQ(CSwiper::Instance(), &later);
+  EXPECT_FALSE(log.contains("singleton"));
+  world.destroy(later.object());
+  frames(1);
+  EXPECT_EQ(CSwiper::Instance(), nullptr);
+}
+
 TEST_F(SwiperTest, OffsetTextsNeedThreeNumbersAndAForcedUpdateKeepsTheOffset) {
   EXPECT_EQ(CSwiper::Instance(), swiper);
   target->setLocalPosition({1.0f, 2.0f, 3.0f});
