@@ -348,7 +348,6 @@ World& World::current() {
 }
 World* World::currentOrNull() { return g_current; }
 World* World::runningOrCurrent() { return g_running ? g_running : g_current; }
-World* World::ofId(uint32_t worldSlot) { return worldSlot < g_worlds.size() ? g_worlds[worldSlot].world : nullptr; }
 
 SceneObject* World::resolve(ObjectId id) const {
   // Slot generations are never 0, so the none id matches nothing.

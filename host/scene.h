@@ -302,8 +302,6 @@ class World {
   static World* currentOrNull();
   // The world whose frame or message is running, else the current one.
   static World* runningOrCurrent();
-  // The world an id belongs to, if it still lives.
-  static World* ofId(uint32_t worldSlot);
 
   // Objects.
   SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
