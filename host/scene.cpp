@@ -475,6 +475,9 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
       if (!src->type().clone) {
         logError("[ Not copied ] component " + src->type().name + " of " + src->object().path() +
                  " cannot be copied");
+        // References in the copies were remapped to this id: the slot's
+        // generation moves on, so they read as none for good.
+        components_[newId.index].generation = nextGeneration(newId.generation);
         freeComponents_.push_back(newId.index);
         continue;
       }

@@ -25,6 +25,7 @@ struct Tagged : Component {
   std::string tag;
   ObjectRef link;           // any object, perhaps of another world
   Ref<Tagged> linkedTagged;  // the same for a component
+  ComponentRef anyComponent;
   void Ping() {}
   void Pong() {}
 };
@@ -202,6 +203,31 @@ TEST(Worlds, ObjectsOfTwoWorldsDoNotMix) {
   EXPECT_THROW(a.instantiate(inA, &inB), std::invalid_argument);
   EXPECT_EQ(a.objectCount(), 1u);
   EXPECT_EQ(b.objectCount(), 1u);
+}
+
+struct Uncopyable : Component {
+  HOST_COMPONENT(Uncopyable, Component)
+
+ public:
+  Uncopyable() = default;
+  Uncopyable(const Uncopyable&) = delete;
+  Uncopyable& operator=(const Uncopyable&) = delete;
+};
+
+TEST(Worlds, AReferenceToAComponentLeftOutOfACopyReadsAsNoneForGood) {
+  World world;
+  SceneObject& tmpl = world.createObject("Template");
+  Tagged& tagged = tmpl.addComponent<Tagged>();
+  tagged.anyComponent = &tmpl.addComponent<Uncopyable>();
+  ScopedLogCapture log;
+  const Tagged* copied = world.instantiate(tmpl).getComponent<Tagged>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(log.contains("cannot be copied"));
+  EXPECT_FALSE(copied->anyComponent);
+  // The next component made takes the slot the left-out copy would have had.
+  world.createObject("Next").addComponent<Tagged>();
+  EXPECT_FALSE(copied->anyComponent);
+  EXPECT_TRUE(tagged.anyComponent);
 }
 
 struct Timer : Component {
