@@ -112,7 +112,6 @@ std::vector<SceneError> checkSceneSetText(World& world, const std::vector<SceneS
                                           const std::vector<SceneSource>& files, const ScenePrepare& prepare,
                                           const SceneSetCheck& extra) {
   std::vector<SceneError> errors;
-  if (!isCurrent(world, files.empty() ? std::string() : files.front().source, errors)) return errors;
   StagedSet ground(world);
   ground.build(base, SceneLoadMode::Additive);  // its own check reports its problems
   StagedSet set(world);

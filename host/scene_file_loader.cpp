@@ -550,13 +550,6 @@ std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string
   return parsed;
 }
 
-bool isCurrent(World& world, const std::string& source, std::vector<SceneError>& errors) {
-  if (World::currentOrNull() == &world) return true;
-  // References resolve in the current world; loading into another would wire them to the wrong objects.
-  errors.push_back({source, 0, "", "the world to load into is not the current world"});
-  return false;
-}
-
 std::string sceneResource(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
 
 // ---- sets -------------------------------------------------------------------------------------
@@ -634,7 +627,6 @@ SceneObject* LoadedScene::findTemplate(std::string_view name) const {
 LoadedScene loadSceneText(World& world, std::string_view text, std::string_view source, SceneLoadMode mode) {
   LoadedScene out;
   out.source = std::string(source);
-  if (!isCurrent(world, out.source, out.errors)) return out;
   const auto parsed = parseOrReport(text, out.source, out.errors);
   if (!parsed) return out;
   Loader loader(world, out.source, *parsed, mode);
@@ -666,7 +658,6 @@ LoadedScene loadSceneAdditive(World& world, std::string_view name) {
 LoadedSceneSet loadSceneSetText(World& world, const std::vector<SceneSource>& files, SceneLoadMode mode,
                                 const ScenePrepare& prepare) {
   LoadedSceneSet out;
-  if (!isCurrent(world, files.empty() ? std::string() : files.front().source, out.errors)) return out;
   StagedSet set(world);
   set.build(files, mode);
   if (set.errors.empty() && prepare) set.errors = prepare(set.staged());

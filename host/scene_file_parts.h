@@ -200,8 +200,6 @@ class StagedSet {
 };
 
 std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string& source, std::vector<SceneError>& errors);
-// False (with an error) when the world is not the current one.
-bool isCurrent(World& world, const std::string& source, std::vector<SceneError>& errors);
 // "scenes/<name>.json"
 std::string sceneResource(std::string_view name);
 

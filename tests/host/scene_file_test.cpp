@@ -293,6 +293,24 @@ TEST_F(SceneFileTest, FieldsAreSetBeforeAnyCallbackAndObjectsWakeInFileOrder) {
                                                      "B create 6", "B enable"}));
 }
 
+TEST_F(SceneFileTest, AWorldThatIsNotTheCurrentOneLoadsWithItsOwnReferences) {
+  World newer;  // current from here on, with objects at the same slots
+  newer.createObject("Target").addComponent<SfTarget>();
+  const LoadedScene scene = loadSceneText(world, R"({"objects": [
+      {"name": "Target", "components": [{"type": "SfTarget"}]},
+      {"name": "Holder", "components": [{"type": "SfKinds",
+       "fields": {"m_Object": "Target", "m_Typed": "Target#SfTarget"}}]}]})",
+                                          "older");
+  ASSERT_TRUE(scene.ok()) << allText(scene.errors);
+  const SfKinds* holder = world.findFirst<SfKinds>();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_TRUE(holder->m_Object);
+  EXPECT_EQ(&holder->m_Object->world(), &world);
+  ASSERT_TRUE(holder->m_Typed);
+  EXPECT_EQ(&holder->m_Typed->world(), &world);
+  EXPECT_EQ(newer.findFirst<SfKinds>(), nullptr);
+}
+
 // ---- errors -------------------------------------------------------------------------
 
 TEST_F(SceneFileTest, EachErrorNamesItsPlace) {
