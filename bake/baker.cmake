@@ -4,6 +4,7 @@
 set(RANDOMISER_BAKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/atlas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/charsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_bake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_art.cpp
@@ -35,7 +36,7 @@ target_compile_definitions(randomiser_bake_test_fonts INTERFACE
   RANDOMISER_TEST_FONT_REGULAR="${RANDOMISER_FONT_REGULAR}"
   RANDOMISER_TEST_FONT_BOLD="${RANDOMISER_FONT_BOLD}")
 
-foreach(program atlas font numbers preview)
+foreach(program atlas cards font numbers preview)
   add_executable(bake_${program} ${CMAKE_CURRENT_LIST_DIR}/bake_${program}_main.cpp)
   target_link_libraries(bake_${program} PRIVATE randomiser_bake randomiser_warnings)
 endforeach()

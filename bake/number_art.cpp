@@ -160,20 +160,12 @@ TextOutline outlineText(const std::filesystem::path& font, std::string_view text
   return out;
 }
 
-std::string numberSvg(std::string_view templateText, std::string_view templateName,
-                      const std::filesystem::path& font, int number) {
+void setTextInto(pugi::xml_node target, const char* marker, std::string_view templateName,
+                 const std::filesystem::path& font, std::string_view text) {
   const std::string where(templateName);
-  pugi::xml_document doc;
-  const auto parsed = doc.load_buffer(templateText.data(), templateText.size());
-  if (!parsed) {
-    throw BakeError(where + ": not valid XML at byte " + std::to_string(parsed.offset) + ": " +
-                    parsed.description());
-  }
-  const pugi::xml_node target = doc.find_node([](pugi::xml_node n) { return static_cast<bool>(n.attribute("data-number")); });
-  if (!target) throw BakeError(where + ": no element is marked with data-number");
   const auto need = [&](const char* name) {
     const auto a = target.attribute(name);
-    if (!a) throw BakeError(where + ": the data-number element lacks " + name);
+    if (!a) throw BakeError(where + ": the " + marker + " element lacks " + name);
     return std::string(a.value());
   };
   const double size = parseNumber(need("data-font-size"), "data-font-size", where);
@@ -185,7 +177,6 @@ std::string numberSvg(std::string_view templateText, std::string_view templateNa
   const double maxWidth = parseNumber(need("data-max-width"), "data-max-width", where);
   if (!(size > 0) || !(maxWidth > 0)) throw BakeError(where + ": data-font-size and data-max-width must be above 0");
 
-  const std::string text = std::to_string(number);
   // Measure first, then set again scaled and moved into place.
   const TextOutline measured = outlineText(font, text, size);
   const double width = measured.right - measured.left;
@@ -194,15 +185,40 @@ std::string numberSvg(std::string_view templateText, std::string_view templateNa
   const double dy = cy - (measured.top + measured.bottom) / 2 * scale;
   const TextOutline placed = outlineText(font, text, size, scale, dx, dy);
 
-  pugi::xml_node node = target;
-  for (const char* name : {"data-number", "data-font-size", "data-centre", "data-max-width"}) {
-    node.remove_attribute(name);
+  for (const char* name : {marker, "data-font-size", "data-centre", "data-max-width"}) target.remove_attribute(name);
+  if (!target.attribute("d")) target.append_attribute("d");
+  target.attribute("d") = placed.path.c_str();
+}
+
+pugi::xml_node loadTemplate(pugi::xml_document& doc, std::string_view templateText, std::string_view templateName) {
+  const auto parsed = doc.load_buffer(templateText.data(), templateText.size());
+  if (!parsed) {
+    throw BakeError(std::string(templateName) + ": not valid XML at byte " + std::to_string(parsed.offset) + ": " +
+                    parsed.description());
   }
-  if (!node.attribute("d")) node.append_attribute("d");
-  node.attribute("d") = placed.path.c_str();
+  return doc.document_element();
+}
+
+pugi::xml_node markedElement(const pugi::xml_node& root, const char* marker, std::string_view templateName) {
+  const pugi::xml_node target =
+      root.find_node([marker](pugi::xml_node n) { return static_cast<bool>(n.attribute(marker)); });
+  if (!target) throw BakeError(std::string(templateName) + ": no element is marked with " + marker);
+  return target;
+}
+
+std::string svgText(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   return out.str();
+}
+
+std::string numberSvg(std::string_view templateText, std::string_view templateName,
+                      const std::filesystem::path& font, int number) {
+  pugi::xml_document doc;
+  const pugi::xml_node root = loadTemplate(doc, templateText, templateName);
+  setTextInto(markedElement(root, "data-number", templateName), "data-number", templateName, font,
+              std::to_string(number));
+  return svgText(doc);
 }
 
 int numbersMain(int argc, const char* const* argv) {

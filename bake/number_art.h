@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 namespace bake {
 
 // The outline of `text` set at `size` pixels per em with the pen starting
@@ -26,6 +28,20 @@ struct TextOutline {
 };
 TextOutline outlineText(const std::filesystem::path& font, std::string_view text, double size, double scale = 1,
                         double dx = 0, double dy = 0);
+
+// Template helpers, shared with the card art (bake/card_art.h). Each throws
+// BakeError naming `templateName`.
+// Parses the template and returns its root element.
+pugi::xml_node loadTemplate(pugi::xml_document& doc, std::string_view templateText, std::string_view templateName);
+// The first element carrying the attribute `marker`.
+pugi::xml_node markedElement(const pugi::xml_node& root, const char* marker, std::string_view templateName);
+// Sets `text` as outlines into the marked element as the numbers are set
+// (data-font-size, data-centre, data-max-width, above), removing the marker
+// and those attributes.
+void setTextInto(pugi::xml_node target, const char* marker, std::string_view templateName,
+                 const std::filesystem::path& font, std::string_view text);
+// The document as SVG text.
+std::string svgText(const pugi::xml_document& doc);
 
 // The template with the number filled in. Throws BakeError naming
 // `templateName` when the template does not parse or lacks the marked

@@ -58,3 +58,16 @@ randomiser_atlas(ui FOLDERS frames icons widgets background)
 randomiser_atlas(balls FOLDERS balls GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp)
 # The dice tool: the die faces.
 randomiser_atlas(dice TOOL FOLDERS dice)
+# The cards tool: the card face, the deck, the suit symbols and pictures, and
+# the 52 small cards of its history strip, set from one template and the
+# suit symbols into generated_art/cards/<value>_<suit>.svg.
+set(RANDOMISER_CARD_TEMPLATE ${RANDOMISER_ART_DIR}/templates/small_card.svg)
+file(GLOB RANDOMISER_SUIT_SYMBOLS CONFIGURE_DEPENDS ${RANDOMISER_ART_DIR}/cards/*_small.svg)
+add_custom_command(
+  OUTPUT ${RANDOMISER_GENERATED_ART_DIR}/cards/.stamp
+  COMMAND bake_cards --template ${RANDOMISER_CARD_TEMPLATE} --font ${RANDOMISER_FONT_BOLD}
+          --suits ${RANDOMISER_ART_DIR}/cards --out ${RANDOMISER_GENERATED_ART_DIR}/cards
+  DEPENDS bake_cards ${RANDOMISER_CARD_TEMPLATE} ${RANDOMISER_SUIT_SYMBOLS} ${RANDOMISER_FONT_BOLD}
+  COMMENT "Setting the 52 small cards"
+  VERBATIM)
+randomiser_atlas(cards TOOL FOLDERS cards GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/cards/.stamp)

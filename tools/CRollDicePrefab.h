@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the dice tool's history strip: the small dice of one earlier
-// roll, its sum under them and a separator after them. Entries are copies of
+// roll, its sum under them and a separator after them, laid out as every
+// history strip is (tools/HistoryStrip.h). Entries are copies of
 // an object template that carries this component; m_Value and m_Seperator
 // are objects inside that template, so in a copy they are the copy's own.
 
@@ -10,6 +11,7 @@
 #include "host/ref.h"
 #include "host/registry.h"
 #include "host/scene.h"
+#include "tools/HistoryStrip.h"
 
 class CDiceGroup;
 
@@ -19,10 +21,8 @@ class CRollDicePrefab : public host::Component {
  public:
   static void describe(host::TypeBuilder<CRollDicePrefab>& t);
 
-  // Widths in local units: each small die, and what follows the dice (the
-  // sum and the separator).
-  static constexpr float kDieWidth = 200.0f;
-  static constexpr float kTrailingWidth = 208.0f;
+  // The dice tool's words in the strip's log lines.
+  static const history_strip::Words kWords;
 
   // ---- settings (run-time state marked) ----
   host::ObjectRef m_DicePrefab;  // template of one small die; carries a CSprite

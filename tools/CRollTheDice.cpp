@@ -93,57 +93,20 @@ void CRollTheDice::ShowValue(const host::Ref<CBaseBitmapFont>& _label, const cha
 void CRollTheDice::BuildDiceUIBeforeNextRoll() {
   const CDiceGroup* previous = m_PreviousDiceGroup.get();
   if (!previous) return;
-  host::SceneObject* entryTemplate = m_DrawnDicePrefab.get();
-  host::SceneObject* parent = m_SwipeObjectParent.get();
-  if (!entryTemplate || !parent) {
-    widgets::LogProblem(*this, std::string("[ Missing History Reference ] ") +
-                                   (!entryTemplate ? "m_DrawnDicePrefab" : "m_SwipeObjectParent") +
-                                   " is none; the previous roll is not added to the strip");
-    return;
-  }
-  host::SceneObject& copy = world().instantiate(*entryTemplate, parent);
-  CRollDicePrefab* entry = copy.getComponent<CRollDicePrefab>();
-  if (!entry) {
-    widgets::LogProblem(*this, "[ Missing Entry Component ] the template " + entryTemplate->path() +
-                                   " has no CRollDicePrefab; the previous roll is not added to the strip");
-    world().destroy(copy);
-    return;
-  }
-  m_PrefabOffset = entry->AddToUI(*previous, m_PrefabOffset, parent);
-
-  const float x = copy.localPosition().x + entry->m_Size - kEntryTail;
-  if (x < kScrollThreshold) return;
-  CSwiper* swiper = m_Swiper.get();
-  if (!swiper) {
-    widgets::LogProblem(*this, "[ Missing Swiper ] m_Swiper is none; the strip is not scrolled to the new entry");
-    return;
-  }
-  // The newest entry comes into view, and the user can swipe no further left than it.
-  const host::Vec3 position{kScrollView - x, 0.0f, 0.0f};
-  swiper->m_MinPosition = position;
-  swiper->SetOffsetPosition(position);
+  CRollDicePrefab* entry =
+      history_strip::CopyEntry<CRollDicePrefab>(*this, m_DrawnDicePrefab, m_SwipeObjectParent, CRollDicePrefab::kWords);
+  if (!entry) return;
+  m_PrefabOffset = entry->AddToUI(*previous, m_PrefabOffset, m_SwipeObjectParent.get());
+  history_strip::ScrollToEntry(*this, entry->object(), entry->m_Size, m_Swiper.get());
 }
 
 void CRollTheDice::ClearUIDiceObjects() {
-  if (host::SceneObject* parent = m_SwipeObjectParent.get()) {
-    for (size_t i = parent->childCount(); i > 0; --i)
-      if (host::SceneObject* child = parent->child(i - 1)) world().destroy(*child);
-  } else {
-    widgets::LogProblem(*this, "[ Missing Strip ] m_SwipeObjectParent is none");
-  }
-  PlaceStripAtStart(true);
+  history_strip::Clear(*this, m_SwipeObjectParent.get(), m_Swiper.get());
   m_PrefabOffset = 0.0f;
 }
 
 void CRollTheDice::PlaceStripAtStart(bool _logMissing) {
-  const host::Vec3 start{kStripStart, 0.0f, 0.0f};
-  if (CSwiper* swiper = m_Swiper.get()) {
-    swiper->m_MinPosition = start;
-    swiper->SetOffsetPosition(start);
-  } else if (_logMissing) {
-    widgets::LogProblem(*this, "[ Missing Swiper ] m_Swiper is none");
-  }
-  if (host::SceneObject* parent = m_SwipeObjectParent.get()) parent->setLocalPosition(start);
+  history_strip::PlaceAtStart(*this, m_SwipeObjectParent.get(), m_Swiper.get(), _logMissing);
 }
 
 // ---- showing and hiding ---------------------------------------------------

@@ -24,6 +24,7 @@
 #include "host/scene.h"
 #include "tools/CBaseApp.h"
 #include "tools/CDiceGroup.h"
+#include "tools/HistoryStrip.h"
 #include "widgets/CSlider.h"
 #include "widgets/CSwiper.h"
 
@@ -32,12 +33,6 @@ class CRollTheDice : public CBaseApp {
 
  public:
   static void describe(host::TypeBuilder<CRollTheDice>& t);
-
-  // The strip's resting place and its scrolling, in local units.
-  static constexpr float kStripStart = -1000.0f;
-  static constexpr float kEntryTail = 220.0f;        // taken from an entry's end when judging whether to scroll
-  static constexpr float kScrollThreshold = 2000.0f;  // an entry ending (less the tail) before this needs no scroll
-  static constexpr float kScrollView = 1000.0f;
 
   // ---- settings (run-time state marked); m_State is CBaseApp's ----
   host::ObjectRef m_DrawnDicePrefab;     // template of one history entry; carries a CRollDicePrefab
