@@ -134,6 +134,7 @@ BENCHMARK(BM_TemplateCopy);
 
 #include "graphics/CBaseBitmapFont.h"
 #include "host/renderer.h"
+#include "tools/CRandomCards.h"
 #include "tools/CRollTheDice.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
@@ -240,5 +241,46 @@ void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, false); }
 void BM_DiceToolIdleFrame(benchmark::State& state) { ScreenFrame(state, true); }
 BENCHMARK(BM_TitleIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiceToolIdleFrame)->Unit(benchmark::kMillisecond);
+
+// Frames in which nothing moves in the cards tool, after two deals of three
+// cards (the first in the history strip) have slid in.
+void BM_CardsToolIdleFrame(benchmark::State& state) {
+  BenchData data;
+  App app;
+  if (!app.target) {
+    state.SkipWithError(app.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) app.frame();
+  CRandomCards* tool = app.world.findFirst<CRandomCards>();
+  const CToolEntry* entry = tool ? tool->object().getComponent<CToolEntry>() : nullptr;
+  CTitle* title = CTitle::Instance();
+  if (!entry || !title) {
+    state.SkipWithError("no cards tool on the title");
+    return;
+  }
+  title->Clicked(std::to_string(entry->m_ToolId));
+  for (int i = 0; i < 60; ++i) app.frame();
+  if (CSlider* slider = tool->m_Slider.get()) slider->SetValue(3.0f);
+  for (int deal = 0; deal < 2; ++deal) {
+    tool->DrawCards();
+    for (int i = 0; i < 90; ++i) app.frame();
+  }
+  if (!app.world.find("Cards/Groups/G3") || !app.world.find("Cards/History/Strip/Entries/CardsHistoryEntry")) {
+    state.SkipWithError("the cards tool did not deal");
+    return;
+  }
+  const uint64_t before = g_allocations.load();
+  int64_t rebuilt = 0;
+  for (auto _ : state) {
+    app.frame();
+    rebuilt += app.renderer->stats().meshesRebuilt;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
+  state.counters["draw calls"] = app.renderer->stats().drawCalls;
+}
+BENCHMARK(BM_CardsToolIdleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
