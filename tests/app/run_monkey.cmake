@@ -1,5 +1,5 @@
 # The monkey run: a seeded stream of COUNT random touches, drags, two-finger
-# touches and back keys over the whole app (title, dice, settings and back),
+# touches and back keys over the whole app (title, tools, settings and back),
 # headless on a small screen. The app must come through without an error in
 # its log (a sanitizer report ends the run with a failure of its own), show
 # one whole screen whenever it pauses, and leave a preference file that loads
@@ -25,15 +25,18 @@ message(STATUS "${APP_OUT}")
 
 # Each pause shows one screen, the title or a tool in its frame (the
 # settings page may be open over either), never none and never both; and the
-# stream reached the dice tool. (The settings page, a small gear away and
+# stream reached a tool. (The settings page, a small gear away and
 # closed again by any back key, is seldom open at a pause; the settings
 # test works it.)
+# The tools' objects (content/scenes/tools/*.json).
+set(tools Dice Cards)
+string(REPLACE ";" "|" tool_names "${tools}")
 set(seen "")
 foreach(i RANGE 1 10)
   read_dump(${WORK}/screen_${i}.json S)
   set(screens "")
   foreach(path ${S_PATHS})
-    if(path MATCHES "^(Title|CommonUI|Dice|Settings)(/|$)")
+    if(path MATCHES "^(Title|CommonUI|${tool_names}|Settings)(/|$)")
       list(APPEND screens ${CMAKE_MATCH_1})
     endif()
   endforeach()
@@ -44,16 +47,24 @@ foreach(i RANGE 1 10)
   if("Title" IN_LIST screens)
     set(title ON)
   endif()
-  if("CommonUI" IN_LIST screens AND "Dice" IN_LIST screens)
-    set(tool ON)
-  endif()
+  foreach(name ${tools})
+    if("CommonUI" IN_LIST screens AND name IN_LIST screens)
+      set(tool ON)
+    endif()
+  endforeach()
   if(title STREQUAL tool)
     message(FATAL_ERROR "after stretch ${i} of the monkey the screen shows [${screens}]: "
                         "not the title or a tool alone (${WORK}/screen_${i}.json)")
   endif()
 endforeach()
-if(NOT "Dice" IN_LIST seen)
-  message(FATAL_ERROR "the monkey never reached the dice tool: it no longer tests the whole app")
+set(reached OFF)
+foreach(name ${tools})
+  if(name IN_LIST seen)
+    set(reached ON)
+  endif()
+endforeach()
+if(NOT reached)
+  message(FATAL_ERROR "the monkey never reached a tool: it no longer tests the whole app")
 endif()
 list(REMOVE_DUPLICATES seen)
 message(STATUS "screens at the pauses: ${seen}")
