@@ -1,7 +1,7 @@
 // The app's short sound effects, made at build time so no recording is
 // committed, and the trimming of the speech clips.
 //
-//   synth_sounds <folder>                 writes click.wav, dice.wav and wheel.wav
+//   synth_sounds <folder>                 writes click.wav, dice.wav, wheel.wav and card.wav
 //   synth_sounds --trim <in.wav> <out.wav> cuts the silence around a spoken word
 //
 // Everything is 16-bit mono PCM at 44.1 kHz (the trim keeps its input's
@@ -11,6 +11,8 @@
 //   dice   dice tumbling on a table: a few knocks slowing down, 0.8 s
 //   wheel  the wheel's ratchet: 20 even ticks in exactly 1 s, so it loops
 //          without a seam (the wheel plays it faster or slower by pitch)
+//   card   a card dealt onto the table: a quick papery swish and a soft
+//          flick as it lands, 0.22 s
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,27 @@ Samples dice() {
   }
   normalise(s, 0.6);
   fadeEnds(s, 0.0, 0.03);
+  return s;
+}
+
+Samples card() {
+  Samples s(frames(0.22), 0.0);
+  Noise noise(2024);
+  // The swish: bright noise that swells and fades over 0.14 s.
+  const double k = 1.0 - std::exp(-kTwoPi * 6500.0 / kRate);
+  double low = 0.0, lower = 0.0;
+  const size_t swish = frames(0.14);
+  for (size_t i = 0; i < swish; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(swish);
+    low += k * (noise.next() - low);
+    lower += 0.08 * (low - lower);
+    s[i] += 0.5 * std::sin(std::numbers::pi * t) * std::sin(std::numbers::pi * t) * (low - lower);
+  }
+  // The landing.
+  addThud(s, 0.13, 0.5, 0.006, 3200.0, noise);
+  addPing(s, 0.13, 420.0, 0.12, 0.008, 0.0008);
+  normalise(s, 0.45);
+  fadeEnds(s, 0.005, 0.02);
   return s;
 }
 
@@ -262,5 +285,6 @@ int main(int argc, char** argv) {
   bool ok = writeWav(folder + "/click.wav", toPcm(click()), kRate);
   ok = writeWav(folder + "/dice.wav", toPcm(dice()), kRate) && ok;
   ok = writeWav(folder + "/wheel.wav", toPcm(wheel()), kRate) && ok;
+  ok = writeWav(folder + "/card.wav", toPcm(card()), kRate) && ok;
   return ok ? 0 : 1;
 }
