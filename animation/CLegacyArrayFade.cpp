@@ -233,22 +233,18 @@ void CLegacyArrayFade::SendFadeInList() {
   // Record by record, each on its own: a record that cannot be sent is
   // reported and the rest of the list still goes out.
   for (size_t i = 0; i < m_OnFadeIn.size(); ++i) {
-    MessageData record = m_OnFadeIn[i];
+    // Sent in place (Util::SendRecord): an operation may change the list meanwhile.
+    const bool single = m_OnFadeIn[i].m_MessageType == _MessageType::Single;
     try {
+      const MessageData& record = m_OnFadeIn[i];
       if (record.m_Enabled && !record.m_Script) throw host::MissingReference("no target");
-      if (!record.m_Arguments.empty()) record.Send(nullptr, nullptr);
-      else record.Send(this, record.m_SendingObject.get());
+      if (!record.m_Arguments.empty()) Util::SendRecord(m_OnFadeIn, i, nullptr, nullptr);
+      else Util::SendRecord(m_OnFadeIn, i, this, record.m_SendingObject.get());
     } catch (const std::exception&) {
       Util::Log(this, "[ Error, Null Object on FadeIn ] ( " + object().name() + " )", &object(),
                 Logging::_LogType::General);
       // A record without a target still counts as sent for a Single record.
-      if (record.m_MessageType == _MessageType::Single) record.m_Enabled = false;
-    }
-    // The record was sent from a copy, so an operation that changed the list
-    // could not pull it away; its run-time state goes back if it is still there.
-    if (i < m_OnFadeIn.size()) {
-      m_OnFadeIn[i].m_Enabled = record.m_Enabled;
-      m_OnFadeIn[i].m_InputObject = record.m_InputObject;
+      if (single && i < m_OnFadeIn.size()) m_OnFadeIn[i].m_Enabled = false;
     }
   }
 }

@@ -4,12 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/start_scene.h"
+#include "bench_check.h"
 #include "core/Game.h"
 #include "core/Util.h"
 #include "host/log.h"
@@ -41,14 +47,76 @@ struct Idle : host::Component {
   HOST_COMPONENT(Idle, host::Component)
 
  public:
-  static void describe(host::TypeBuilder<Idle>& t) { t.op("Ping", &Idle::Ping).op("Text", &Idle::Text); }
-  int pings = 0;
   float t = 0.0f;
   void onUpdate() override { t += world().time().frameTime; }
   void onFixedStep() override { t -= world().time().fixedStep; }
-  void Ping() { ++pings; }
-  void Text(std::string _arguments) { pings += static_cast<int>(_arguments.size()); }
 };
+
+// Operation names the app's own components register and its scenes and code
+// send, with texts its scenes send them (none: the sender's object, or
+// nothing). Most names are longer than a short string holds in place, so a
+// delivery that copied a name or built a text from it would allocate.
+struct RealSend {
+  std::string_view name;
+  const char* text;
+};
+constexpr std::array<RealSend, 10> kRealSends{{{"CheckAndSaveSavedSettings", "dice,0,1,1"},
+                                               {"DisableClickTimer", ""},
+                                               {"ClearAndScan", ""},
+                                               {"ResetAndPlay", ""},
+                                               {"EnableAudio", "0"},
+                                               {"RollDice", ""},
+                                               {"FadeOff", ""},
+                                               {"Toggle", ""},
+                                               {"Play", "animstarted"},
+                                               {"Clicked", "0"}}};
+// Game's own send to its click receivers, with a bool.
+constexpr std::string_view kClickSend = "ProcessGenericClicks";
+
+// Receives the real operations, with their real parameter kinds, and does
+// nothing with them: what is measured is the delivery.
+struct Receiver : host::Component {
+  HOST_COMPONENT(Receiver, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<Receiver>& t) {
+    t.op("CheckAndSaveSavedSettings", &Receiver::Text)
+        .op("ProcessGenericClicks", &Receiver::Flag)
+        .op("DisableClickTimer", &Receiver::Nothing)
+        .op("ClearAndScan", &Receiver::Nothing)
+        .op("ResetAndPlay", &Receiver::Nothing)
+        .op("EnableAudio", &Receiver::Text)
+        .op("RollDice", &Receiver::Nothing)
+        .op("FadeOff", &Receiver::Nothing)
+        .op("Toggle", &Receiver::Nothing)
+        .op("Play", &Receiver::TextRef)
+        .op("Clicked", &Receiver::Text);
+  }
+  int64_t calls = 0;
+  void Nothing() { ++calls; }
+  void Flag(bool _on) { calls += _on ? 2 : 1; }
+  void Text(std::string _arguments) { calls += static_cast<int64_t>(_arguments.size()); }
+  void TextRef(const std::string& _arguments) { calls += static_cast<int64_t>(_arguments.size()); }
+};
+
+// The names must stay the app's: each is registered by one of its own types.
+bool checkNamesAreReal(benchmark::State& state) {
+  std::vector<std::string_view> names{kClickSend};
+  for (const RealSend& send : kRealSends) names.push_back(send.name);
+  for (std::string_view name : names) {
+    bool found = false;
+    for (const host::TypeInfo* type : host::Registry::global().all())
+      if (type != &Receiver::staticType())
+        for (const host::OperationInfo& op : type->operations) found = found || op.name == name;
+    if (!bench::check(state, found, "\"" + std::string(name) + "\" is no operation of the app's any more"))
+      return false;
+  }
+  return true;
+}
+
+double perIteration(uint64_t count, const benchmark::State& state) {
+  return static_cast<double>(count) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
 
 struct BenchData {
   BenchData() {
@@ -75,42 +143,65 @@ void BM_IdleFrame(benchmark::State& state) {
 
   const uint64_t before = g_allocations.load();
   for (auto _ : state) world.runFrame(1.0f / 60.0f);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  const double allocs = perIteration(g_allocations.load() - before, state);
+  state.counters["allocs/frame"] = allocs;
+  bench::checkNoAllocations(state, allocs, "an idle frame");
 }
 BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(300)->Arg(3000);
 
+// Each real send in turn, and Game's click send, to an object with three
+// receivers: allocations per send.
 void BM_NamedMessage(benchmark::State& state) {
   BenchData data;
+  if (!checkNamesAreReal(state)) return;
   host::World world;
   host::SceneObject& o = world.createObject("Target");
-  for (int i = 0; i < 3; ++i) o.addComponent<Idle>();
+  for (int i = 0; i < 3; ++i) o.addComponent<Receiver>();
+  std::vector<std::pair<std::string_view, host::Arg>> sends{{kClickSend, false}};
+  for (const RealSend& send : kRealSends)
+    sends.emplace_back(send.name, *send.text ? host::Arg(std::string(send.text)) : host::Arg());
+  size_t next = 0;
+  host::ScopedLogCapture log;  // a wiring fault would log, and so allocate; it is a failure of its own
   const uint64_t before = g_allocations.load();
-  for (auto _ : state) benchmark::DoNotOptimize(o.sendMessage("Ping"));
-  state.counters["allocs/send"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o.sendMessage(sends[next].first, sends[next].second));
+    next = next + 1 == sends.size() ? 0 : next + 1;
+  }
+  const double allocs = perIteration(g_allocations.load() - before, state);
+  state.counters["allocs/send"] = allocs;
+  bench::checkNoAllocations(state, allocs, "a named message send");
+  bench::check(state, !log.contains(host::LogLevel::Error, ""), "the sends did not reach their receivers cleanly");
 }
 BENCHMARK(BM_NamedMessage);
 
+// A list of ten records of the real sends from a sender, the normal form of
+// every button and fade: allocations per list.
 void BM_MessageList(benchmark::State& state) {
   BenchData data;
+  if (!checkNamesAreReal(state)) return;
   host::World world;
   app::buildStartScene(world);
   world.runFrame(0.0f);
-  Idle& target = world.createObject("Target").addComponent<Idle>();
-  Idle& sender = world.createObject("Sender").addComponent<Idle>();
+  host::SceneObject& targetObject = world.createObject("Target");
+  Receiver& target = targetObject.addComponent<Receiver>();
+  targetObject.addComponent<Receiver>();
+  Receiver& sender = world.createObject("Sender").addComponent<Receiver>();
   MessageList list;
-  for (int i = 0; i < 10; ++i) {
+  for (const RealSend& send : kRealSends) {
     MessageData m;
     m.m_Script = &target;
-    m.m_Method = i % 2 ? "Ping" : "Text";
-    m.m_Arguments = i % 2 ? "" : "3";
+    m.m_Method = std::string(send.name);
+    m.m_Arguments = send.text;
     list.push_back(m);
   }
+  host::ScopedLogCapture log;  // a wiring fault would log, and so allocate; it is a failure of its own
   const uint64_t before = g_allocations.load();
   for (auto _ : state) Util::ProcessMessages(list, &sender);
-  state.counters["allocs/list"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  const double allocs = perIteration(g_allocations.load() - before, state);
+  state.counters["allocs/list"] = allocs;
+  bench::checkNoAllocations(state, allocs, "a list of ten records");
+  bench::check(state, target.calls > 0 && !log.contains(host::LogLevel::Error, ""),
+               "the list did not reach its receivers cleanly");
 }
 BENCHMARK(BM_MessageList);
 
@@ -182,7 +273,7 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto app = std::make_unique<App>();
     if (!app->target) {
-      state.SkipWithError(app->error.c_str());
+      bench::check(state, false, "start-up: " + app->error);
       return;
     }
     frames = 0;
@@ -191,7 +282,7 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
       ++frames;
     } while (!app->titleShown() && frames < 600);
     if (!app->titleShown()) {
-      state.SkipWithError("the title never showed");
+      bench::check(state, false, "the title never showed");
       return;
     }
     state.PauseTiming();
@@ -209,7 +300,7 @@ void ScreenFrame(benchmark::State& state, bool dice) {
   BenchData data;
   App app;
   if (!app.target) {
-    state.SkipWithError(app.error.c_str());
+    bench::check(state, false, app.error);
     return;
   }
   for (int i = 0; i < 120; ++i) app.frame();  // start-up and the title's fade
@@ -222,7 +313,7 @@ void ScreenFrame(benchmark::State& state, bool dice) {
     if (CRollTheDice* tool = app.world.findFirst<CRollTheDice>()) tool->RollDice();
     for (int i = 0; i < 120; ++i) app.frame();
     if (!app.world.find("Dice/Groups/G2")) {
-      state.SkipWithError("the dice tool did not roll");
+      bench::check(state, false, "the dice tool did not roll");
       return;
     }
   }
@@ -232,10 +323,13 @@ void ScreenFrame(benchmark::State& state, bool dice) {
     app.frame();
     rebuilt += app.renderer->stats().meshesRebuilt;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
-  state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
+  const double allocs = perIteration(g_allocations.load() - before, state);
+  state.counters["allocs/frame"] = allocs;
+  state.counters["rebuilt/frame"] = perIteration(static_cast<uint64_t>(rebuilt), state);
   state.counters["draw calls"] = app.renderer->stats().drawCalls;
+  const std::string screen = dice ? "the dice tool" : "the title";
+  bench::checkNoAllocations(state, allocs, "a frame of " + screen + " in which nothing moves");
+  bench::check(state, rebuilt == 0, "a frame of " + screen + " in which nothing moves rebuilt a mesh");
 }
 void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, false); }
 void BM_DiceToolIdleFrame(benchmark::State& state) { ScreenFrame(state, true); }

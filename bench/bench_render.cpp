@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_check.h"
 #include "host/camera.h"
 #include "host/log.h"
 #include "host/mesh.h"
@@ -143,16 +144,23 @@ struct SpriteScene {
   host::SceneObject* mover = nullptr;
 };
 
-void report(benchmark::State& state, const host::Renderer& renderer, const FrameCounts& counts) {
+// Prints the figures and checks them: 300 sprites of one sheet are one draw
+// call, and on OpenGL our side of a frame (render) allocates nothing.
+void report(benchmark::State& state, const host::HeadlessTarget& target, const host::Renderer& renderer,
+            const FrameCounts& counts) {
   state.counters["drawcalls/frame"] = renderer.stats().drawCalls;
   state.counters["triangles/frame"] = renderer.stats().triangles;
+  bench::check(state, renderer.stats().drawCalls == 1, "300 sprites of one sheet should be one draw call");
 #if RENDER_BENCH_COUNTS_ALLOCATIONS
   const auto perFrame = [&state](const std::atomic<uint64_t>& n) {
     return static_cast<double>(n.load()) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   };
   state.counters["allocs/render"] = perFrame(counts.inRender);
   state.counters["allocs/present"] = perFrame(counts.inPresent);
+  if (target.driver() == "opengl")
+    bench::checkNoAllocations(state, perFrame(counts.inRender), "rendering 300 sprites on OpenGL");
 #else
+  (void)target;
   (void)counts;
 #endif
 }
@@ -161,7 +169,7 @@ void BM_Render300Sprites(benchmark::State& state) {
   host::setStderrLogging(false);
   auto target = makeTarget(state.range(0) != 0);
   if (!target) {
-    state.SkipWithError("no headless target");
+    bench::check(state, false, "no headless target");
     return;
   }
   state.SetLabel(target->driver());
@@ -179,8 +187,7 @@ void BM_Render300Sprites(benchmark::State& state) {
     target->present();
   }
   counts.stop();
-  report(state, renderer, counts);
-  if (renderer.stats().drawCalls != 1) state.SkipWithError("300 sprites of one sheet should be one draw call");
+  report(state, *target, renderer, counts);
 }
 BENCHMARK(BM_Render300Sprites)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMicrosecond);
 
@@ -190,7 +197,7 @@ void BM_Render300SpritesOneMoving(benchmark::State& state) {
   host::setStderrLogging(false);
   auto target = makeTarget(state.range(0) != 0);
   if (!target) {
-    state.SkipWithError("no headless target");
+    bench::check(state, false, "no headless target");
     return;
   }
   state.SetLabel(target->driver());
@@ -211,7 +218,7 @@ void BM_Render300SpritesOneMoving(benchmark::State& state) {
   counts.inRender = 0;
   counts.inPresent = 0;
   for (auto _ : state) step();
-  report(state, renderer, counts);
+  report(state, *target, renderer, counts);
 }
 BENCHMARK(BM_Render300SpritesOneMoving)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_check.h"
 #include "core/Game.h"
 #include "graphics/BitmapFontLayout.h"
 #include "graphics/CBaseBitmapFont.h"
@@ -114,7 +115,7 @@ void BM_TextSetUnchanged100(benchmark::State& state) {
   const uint64_t version = scene.text->object().getComponent<host::MeshHolder>()->mesh->version();
   for (auto _ : state) scene.text->SetText(kTextA);
   const uint64_t after = scene.text->object().getComponent<host::MeshHolder>()->mesh->version();
-  if (after != version) state.SkipWithError("an unchanged text rewrote its mesh");
+  bench::check(state, after == version, "an unchanged text rewrote its mesh");
 }
 BENCHMARK(BM_TextSetUnchanged100);
 
@@ -154,7 +155,7 @@ void BM_OverlayUnchanged(benchmark::State& state) {
   COverlayText text;
   text.Build(overlay, scene.fonts);
   for (auto _ : state) text.Build(overlay, scene.fonts);
-  if (text.BuildCount() != 1) state.SkipWithError("unchanged labels were laid out again");
+  bench::check(state, text.BuildCount() == 1, "unchanged labels were laid out again");
 }
 BENCHMARK(BM_OverlayUnchanged);
 

@@ -20,9 +20,12 @@
 // waits for every frame to be drawn and counts that wait as ours.
 //
 // Prints ours, theirs, the ratio (target at most 1.1), and draw calls per
-// frame. Exit status: 0 target met, 1 missed, 2 could not measure.
+// frame. Exit status: 0 target met, 1 missed (or our frame took more than
+// the one draw call 300 sprites of one sheet need), 2 could not measure.
 //
-// Options: --reports N (five-second reports measured per round, default 2),
+// Options: --no-target (the ratio is printed, not judged: for short runs on
+// busy machines; the draw calls are still checked),
+// --reports N (five-second reports measured per round, default 2),
 // --rounds N (default 1; the median is reported), --warmup N (our warm-up
 // frames, default 120), --renderer NAME (default opengl), --testsprite PATH,
 // --screenshot FILE (our last frame as a PNG, to look at).
@@ -402,6 +405,7 @@ struct Options {
   std::string renderer = "opengl";
   std::string testsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";
   std::optional<std::string> screenshot;
+  bool judge = true;
 };
 
 Options parse(int argc, char** argv) {
@@ -424,6 +428,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--renderer") o.renderer = value();
     else if (a == "--testsprite") o.testsprite = value();
     else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--no-target") o.judge = false;
     else fail("unknown option " + a + " (see the top of bench/bench_vs_testsprite.cpp)");
   }
   return o;
@@ -503,6 +508,14 @@ int main(int argc, char** argv) {
               last.renderMs, last.presentMs);
   std::printf("testsprite2: %.3f ms/frame%s; SDL render calls per frame: %d (%d copies for the sprites, %d others)\n",
               median(theirMs), of, kSprites + kTheirOtherCalls, kSprites, kTheirOtherCalls);
+  if (last.stats.drawCalls != 1) {
+    std::printf("our frame took %d draw calls; 300 sprites of one sheet take one\n", last.stats.drawCalls);
+    return 1;
+  }
+  if (!options.judge) {
+    std::printf("ratio ours/theirs: %.2f (target at most %.1f; not judged in this run)\n", ratio, kTarget);
+    return 0;
+  }
   std::printf("ratio ours/theirs: %.2f (target at most %.1f): %s\n", ratio, kTarget, met ? "met" : "MISSED");
   return met ? 0 : 1;
 }

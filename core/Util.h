@@ -88,6 +88,10 @@ class Util {
   static void ProcessMessages(MessageList& _messages, host::Component* _sentComponent);
   static void ProcessMessages(MessageList& _messages, const std::string& _arguments);
   static void ProcessMessages(host::Component* _component, MessageList& _messages);
+  // Sends the record at _index of _list (MessageData::Send) without copying
+  // it; a receiver may change the list meanwhile.
+  static void SendRecord(MessageList& _list, size_t _index, host::Component* _component,
+                         host::SceneObject* _targetObject);
   static bool CheckIfWeCanPassRules(MessageData& _messageData);
   // A rule list passes when empty or when no enabled rule with a target refuses.
   static bool CheckRules(MessageList& _rules, host::SceneObject* _askingObject = nullptr);

@@ -133,6 +133,13 @@ const TypeInfo* Registry::find(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+std::string_view Registry::operationName(std::string_view name) const {
+  for (const auto& [n, t] : byName_)
+    for (const OperationInfo& o : t->operations)
+      if (o.name == name) return o.name;
+  return {};
+}
+
 std::vector<const TypeInfo*> Registry::all() const {
   std::vector<const TypeInfo*> out;
   for (const auto& [n, t] : byName_) out.push_back(t);

@@ -251,6 +251,9 @@ class Registry {
  public:
   static Registry& global();
   const TypeInfo* find(std::string_view name) const;
+  // The registry's own text of an operation name some type registers (it
+  // lives as long as the program), or empty when no type has it.
+  std::string_view operationName(std::string_view name) const;
   std::vector<const TypeInfo*> all() const;
   // Throws std::logic_error for a name another type already has: scene files
   // name types by name, and two classes under one name would make one of
@@ -308,6 +311,19 @@ std::remove_cvref_t<A> argAs(const Arg& arg) {
   } else {
     const auto* v = std::get_if<D>(&arg);
     return v ? *v : D{};
+  }
+}
+
+// What an operation taking A is called with: the argument's own text for a
+// const std::string& (no copy), else argAs.
+template <class A>
+decltype(auto) argFor(const Arg& arg) {
+  if constexpr (std::is_same_v<A, const std::string&>) {
+    static const std::string empty;
+    const auto* s = std::get_if<std::string>(&arg);
+    return s ? *s : empty;
+  } else {
+    return argAs<A>(arg);
   }
 }
 
@@ -574,7 +590,7 @@ class TypeBuilder {
   template <class A>
   TypeBuilder& op(std::string name, void (T::*fn)(A)) {
     return addOp({std::move(name), detail::argKindOf<A>(),
-                  [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(detail::argAs<A>(a)); }});
+                  [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(detail::argFor<A>(a)); }});
   }
 
   // Operations whose result the messages drop (a rule predicate may also return a value).

@@ -576,22 +576,24 @@ size_t World::objectCount() const {
 // ---- World: failure boundary and messages --------------------------------------------
 
 void World::reportFailure(const Component* component, const SceneObject* object, std::string_view what,
-                          std::string_view error) {
+                          std::string_view error, std::string_view name) {
   std::string line = "[ Failed ] ";
   if (object) line += object->path();
   if (component) line += std::string(" ") + component->type().name;
-  line += std::string(" ") + std::string(what) + ": " + std::string(error);
+  line += std::string(" ") + std::string(what);
+  if (!name.empty()) line += std::string(" ") + std::string(name);
+  line += std::string(": ") + std::string(error);
   logError(line);
 }
 
 template <class F>
-void World::guarded(const Component* component, std::string_view what, F&& call) {
+void World::guarded(const Component* component, std::string_view what, F&& call, std::string_view name) {
   try {
     call();
   } catch (const std::exception& e) {
-    reportFailure(component, component ? component->identity_.owner : nullptr, what, e.what());
+    reportFailure(component, component ? component->identity_.owner : nullptr, what, e.what(), name);
   } catch (...) {
-    reportFailure(component, component ? component->identity_.owner : nullptr, what, "unknown failure");
+    reportFailure(component, component ? component->identity_.owner : nullptr, what, "unknown failure", name);
   }
 }
 
@@ -612,16 +614,21 @@ size_t World::deliver(SceneObject& target, std::string_view operation, const Arg
     if (!c) continue;
     const OperationInfo* op = c->type().findOperation(operation);
     if (!op) continue;
+    // From the first receiver on, the name is the registry's own text, which
+    // lives as long as the program: a receiver may free or change the text the
+    // sender named the operation with (a record of a list it clears).
+    operation = op->name;
     ++ran;
     if (!argMatches(op->parameter, argument)) {
       // The receiver exists but cannot take this argument: a wiring fault
       // worth a line, not a crash.
-      reportFailure(c, t, std::string("operation ") + std::string(operation),
+      reportFailure(c, t, "operation",
                     std::string("takes ") + std::string(argKindName(op->parameter)) + ", given " +
-                        std::string(argKindName(argKind(argument))));
+                        std::string(argKindName(argKind(argument))),
+                    operation);
       continue;
     }
-    guarded(c, std::string("operation ") + std::string(operation), [&] { op->invoke(*c, argument); });
+    guarded(c, "operation", [&] { op->invoke(*c, argument); }, operation);
   }
   return ran;
 }

@@ -377,10 +377,12 @@ class World {
   size_t deliver(SceneObject& target, std::string_view operation, const Arg& argument);
   void startRoutine(Component& owner, Routine routine);
   void stopRoutines(const Component& owner);
+  // A failure is reported as "what name: error" ("operation RollDice: ..."):
+  // the label is built only when something fails.
   template <class F>
-  void guarded(const Component* component, std::string_view what, F&& call);
+  void guarded(const Component* component, std::string_view what, F&& call, std::string_view name = {});
   void reportFailure(const Component* component, const SceneObject* object, std::string_view what,
-                     std::string_view error);
+                     std::string_view error, std::string_view name = {});
 
  private:
   friend class SceneObject;

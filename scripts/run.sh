@@ -7,9 +7,10 @@
 # back) and prints the folder its screenshots went to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target randomiser -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+quietly cmake --preset release
+quietly cmake --build --preset release --target randomiser -j "$(nproc 2>/dev/null || echo 2)"
 app=build/release/app/randomiser
 if [[ $# -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   out="$PWD/build/demo"

@@ -24,20 +24,37 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
-sudo_cmd=()
+# As root directly, else through sudo; `env` carries DEBIAN_FRONTEND past
+# sudo, which would otherwise drop it from the environment.
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    as_root=(no-root)
+  fi
 fi
+frontend="DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-noninteractive}"
 
 if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ "${as_root[*]}" == no-root ]]; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root, and this is neither root nor has sudo. Either run, as root:" >&2
+    echo "         apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "       or run this command again as root (or install sudo and give this user the right to use it)." >&2
+    exit 1
+  fi
   echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${as_root[@]}" env "$frontend" apt-get update -qq
+  "${as_root[@]}" env "$frontend" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   echo "setup: done"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  echo "setup: generating the de_DE.UTF-8 locale"
-  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "setup: could not generate de_DE.UTF-8; the locale tests will skip"
+  if [[ "${as_root[*]}" == no-root ]]; then
+    echo "setup: the de_DE.UTF-8 locale is missing and generating it needs root (as root: localedef -i de_DE -f UTF-8 de_DE.UTF-8); the locale tests will skip"
+  else
+    echo "setup: generating the de_DE.UTF-8 locale"
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "setup: could not generate de_DE.UTF-8; the locale tests will skip"
+  fi
 fi

@@ -66,19 +66,14 @@ class BusyScope {
 
 // Sends each record that has a target, in order, with no sending component;
 // a record without a text gets its target's own scene object as argument.
-// Each record is sent as a copy whose run-time state (a Single record's
-// enabled flag) is written back, so an operation that grows or clears the
-// list cannot pull the record out from under the send.
+// Each record is sent in place (Util::SendRecord), so an operation that grows
+// or clears the list cannot pull the record out from under the send.
 inline void SendToOwnObjects(MessageList& _messages) {
   for (size_t i = 0; i < _messages.size(); ++i) {
-    MessageData record = _messages[i];
+    const MessageData& record = _messages[i];
     host::Component* target = record.m_Script.get();
     if (!target) continue;
-    record.Send(nullptr, record.m_Arguments.empty() ? &target->object() : nullptr);
-    if (i < _messages.size()) {
-      _messages[i].m_Enabled = record.m_Enabled;
-      _messages[i].m_InputObject = record.m_InputObject;
-    }
+    Util::SendRecord(_messages, i, nullptr, record.m_Arguments.empty() ? &target->object() : nullptr);
   }
 }
 

@@ -47,6 +47,52 @@ struct Target : host::Component {
   void Refuse() {}
 };
 
+// Changes the list being sent, from the receiving operation or from its
+// onEnable; a second receiver of the same long-named operation sits after it
+// on the same object. Names and texts are longer than 15 characters, so they
+// live on the heap and a read after the list let them go is caught by the
+// sanitizers.
+struct ListChanger : host::Component {
+  HOST_COMPONENT(ListChanger, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<ListChanger>& t) {
+    t.op("CheckAndSaveSavedSettings", &ListChanger::CheckAndSaveSavedSettings);
+  }
+  enum class How { Clear, Grow, Rewrite };
+  MessageList* list = nullptr;
+  How how = How::Clear;
+  bool fromOnEnable = false;
+  void onEnable() override {
+    if (fromOnEnable) change();
+  }
+  void CheckAndSaveSavedSettings(std::string) {
+    if (!fromOnEnable) change();
+  }
+  void change() {
+    if (!list) return;
+    if (how == How::Clear) list->clear();
+    if (how == How::Grow)
+      for (int i = 0; i < 64; ++i) list->push_back(MessageData{});
+    if (how == How::Rewrite)
+      for (MessageData& m : *list) {
+        m.m_Method = "SomeOtherOperationNameThatIsLong";
+        m.m_Arguments = "another text of more than fifteen characters";
+      }
+  }
+};
+
+struct LongNameReceiver : host::Component {
+  HOST_COMPONENT(LongNameReceiver, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<LongNameReceiver>& t) {
+    t.op("CheckAndSaveSavedSettings", &LongNameReceiver::CheckAndSaveSavedSettings);
+  }
+  std::vector<std::string> texts;
+  void CheckAndSaveSavedSettings(const std::string& _arguments) { texts.push_back(_arguments); }
+};
+
 MessageData record(host::Component* script, std::string method, std::string arguments = "") {
   MessageData m;
   m.m_Script = script;
@@ -144,8 +190,7 @@ TEST_F(MessagesTest, AFailingReceiverIsLoggedAndTheRestOfTheListStillGoes) {
   MessageList list{record(target, "Fail", "12abc"), record(target, "Text", "next")};
   host::ScopedLogCapture log;
   Util::ProcessMessages(list, sender);
-  EXPECT_TRUE(log.contains("Target"));
-  EXPECT_TRUE(log.contains("Fail"));
+  EXPECT_TRUE(log.contains("[ Failed ] Target Target operation Fail: "));
   EXPECT_EQ(target->texts, std::vector<std::string>{"next"});
 }
 
@@ -155,6 +200,40 @@ TEST_F(MessagesTest, AListGrownByItsOwnReceiverIsReadByIndexWithoutHarm) {
   Util::ProcessMessages(list, sender);
   EXPECT_EQ(list.size(), 66u);
   EXPECT_EQ(target->nothings, 1);
+}
+
+// Records are sent in place, not copied: a receiver (or the onEnable of an
+// Enable record's target) that clears, grows or rewrites the list must leave
+// the send's name and text whole for the next receiver on the object.
+TEST_F(MessagesTest, AListChangedDuringASendLeavesTheSendsNameAndTextWhole) {
+  const std::string text = "a text longer than fifteen characters";
+  for (auto how : {ListChanger::How::Clear, ListChanger::How::Grow, ListChanger::How::Rewrite})
+    for (auto type : {_ObjectFunction::None, _ObjectFunction::Enable, _ObjectFunction::Disable})
+      for (bool fromOnEnable : {false, true}) {
+        if (fromOnEnable && type != _ObjectFunction::Enable) continue;
+        SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(how) << ", type "
+                                          << host::enumName(type) << (fromOnEnable ? ", from onEnable" : ""));
+        SceneObject& o = world.createObject("Changing");
+        ListChanger& changer = o.addComponent<ListChanger>();
+        LongNameReceiver& receiver = o.addComponent<LongNameReceiver>();
+        if (type == _ObjectFunction::Enable) o.setActive(false);
+        MessageList list{record(&changer, "CheckAndSaveSavedSettings", text)};
+        list[0].m_Type = type;
+        list[0].m_MessageType = _MessageType::Single;
+        changer.list = &list;
+        changer.how = how;
+        changer.fromOnEnable = fromOnEnable;
+
+        Util::ProcessMessages(list, sender);
+        EXPECT_EQ(receiver.texts, std::vector<std::string>{text});
+        EXPECT_EQ(o.activeSelf(), type != _ObjectFunction::Disable);
+        // The Single bookkeeping lands where the record was, if the list still reaches there.
+        if (how == ListChanger::How::Clear) EXPECT_TRUE(list.empty());
+        else EXPECT_FALSE(list[0].m_Enabled);
+        changer.list = nullptr;
+        world.destroy(o);
+        world.runFrame(0.0f);
+      }
 }
 
 TEST_F(MessagesTest, VariableRecordsCopyAFieldFromTheSenderToTheTarget) {

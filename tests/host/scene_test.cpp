@@ -171,7 +171,7 @@ TEST_F(SceneTest, NamedMessagesReachRegisteredOperationsOfMatchingKindOnly) {
   {
     ScopedLogCapture quiet;
     EXPECT_EQ(o.sendMessage("Echo", true), 2u);  // found, but a bool does not reach a text operation
-    EXPECT_TRUE(quiet.contains("takes text, given bool"));
+    EXPECT_TRUE(quiet.contains("A Recorder operation Echo: takes text, given bool"));
   }
   EXPECT_EQ(a.echoes, (std::vector<std::string>{"3", ""}));
   EXPECT_EQ(o.sendMessage("Number", 2.0f), 2u);  // numbers reach int and float alike
@@ -189,8 +189,7 @@ TEST_F(SceneTest, AFailingOperationIsLoggedAndEndsOnlyItself) {
   o.addComponent<Recorder>();
   ScopedLogCapture log;
   EXPECT_EQ(o.sendMessage("Fail"), 2u);
-  EXPECT_TRUE(log.contains("Holder"));
-  EXPECT_TRUE(log.contains("Fail"));
+  EXPECT_TRUE(log.contains("[ Failed ] Holder Recorder operation Fail: "));
   EXPECT_TRUE(log.contains("bad number text"));
   o.sendMessage("Ping");
   EXPECT_EQ(a.pings, 1);
