@@ -43,7 +43,8 @@ Options:
   --help             print this help and exit
   --version          print the version and exit
   --headless         draw into an off-screen target instead of a window
-  --size WxH         screen size in pixels (default 1080x1920)
+  --size WxH         screen size in pixels, each side 16 to 4096 (default
+                     1080x1920)
   --frames N         run N frames and exit (default: 300 headless, until
                      closed in a window)
   --realtime         pace frames to the target frame rate instead of running
@@ -58,7 +59,8 @@ Options:
                      SDL_AUDIODRIVER says otherwise)
   --seed N           seed the random generator with N, for a reproducible run
   --data-dir PATH    keep preferences and user files in PATH instead of the
-                     user's data folder (also: RANDOMISER_DATA_DIR)
+                     user's data folder (also: RANDOMISER_DATA_DIR); a PATH
+                     that cannot be used is an error
   --content-dir PATH read the app's content from PATH (also:
                      RANDOMISER_CONTENT_DIR)
   --scene NAME       show the content scene NAME (content/scenes/NAME.json,
@@ -72,6 +74,9 @@ Options:
                      missing target or operation, each control that no click
                      list reaches and each tool without an icon or a title
                      name, and exit: 0 when clean
+
+SIGINT and SIGTERM end a run as quitting does; the exit status is then
+128 + the signal (130, 143).
 )";
 
 struct Options {
@@ -97,7 +102,7 @@ struct Options {
 };
 
 // The screen sizes a run accepts, each side: the software renderer draws the
-// largest in well under a tenth of a second a frame.
+// largest (4096 x 4096) in about a tenth of a second a frame.
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 4096;
 
