@@ -58,4 +58,13 @@ endif()
 if(EXISTS ${WORK}/a-file/share)
   message(SEND_ERROR "something was written below the file")
 endif()
+# The summary names the screen drawn on: a window opened at half the size
+# given (SDL's dummy video driver: no display needed).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${APP} --frames 3 --size 400x800
+                        --data-dir ${WORK}/data
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "ran 3 frames, [0-9]+ fixed steps on a 200x400 screen")
+  message(SEND_ERROR "a window of 200x400: status ${rc}:\n${out}\n${err}")
+endif()
+
 message(STATUS "refusals are one line each; an unusable default data folder runs with one warning")

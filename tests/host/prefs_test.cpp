@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/log.h"
+#include "host/paths.h"
 #include "temp_dir.h"
 
 namespace host {
@@ -371,6 +372,28 @@ TEST_F(PrefsTest, SharedStoreLivesInTheDataFolder) {
   Preferences::shared().setInt("runs", 5);  // unsaved, so lost on reload
   Preferences::resetShared();
   EXPECT_EQ(Preferences::shared().getInt("runs"), 4);
+  Preferences::resetShared();
+}
+
+// A run whose data folder cannot be used keeps its preferences in memory:
+// they work for the run, saving writes nothing and complains of nothing (the
+// app said so once at start), and the folder is not tried again.
+TEST_F(PrefsTest, WithoutADataFolderTheSharedStoreIsKeptInMemoryQuietly) {
+  ScopedEnv env("RANDOMISER_DATA_DIR", (tmp / "data").c_str());
+  setDataDirUnavailable("it is not a folder");
+  Preferences::resetShared();
+  ScopedLogCapture capture;
+  Preferences& prefs = Preferences::shared();
+  EXPECT_FALSE(prefs.kept());
+  prefs.setString("localizationId", "de_DE");
+  EXPECT_EQ(prefs.getString("localizationId"), "de_DE");
+  EXPECT_FALSE(prefs.save());
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_FALSE(fs::exists(tmp / "data"));
+  EXPECT_THROW(dataDir(), std::runtime_error);
+  setDataDirUnavailable(std::nullopt);
+  Preferences::resetShared();
+  EXPECT_TRUE(Preferences::shared().kept());
   Preferences::resetShared();
 }
 
