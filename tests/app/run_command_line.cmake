@@ -4,6 +4,7 @@
 # not be kept.
 #
 # Expects APP and WORK.
+cmake_minimum_required(VERSION 3.20)  # IN_LIST
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/folder)
@@ -46,17 +47,28 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot use the data folder /dev/null \\(gi
 endif()
 
 # The default folder unusable: the run goes on, with the one warning and no
-# other complaint (no component reports a failed save), and the settings
-# are not kept.
+# other complaint (no component reports a failed save, though the settings
+# page's language is changed), and the settings page says that settings are
+# not kept, in the language chosen on it.
+file(WRITE ${WORK}/settings.script "wait 30\ntap 980 110\nwait 0.5s\ntap 540 1093\nwait 0.5s\ndump ${WORK}/settings.json\nquit\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=RANDOMISER_DATA_DIR XDG_DATA_HOME=${WORK}/a-file/share
-                        ${APP} --headless --frames 5
+                        ${APP} --headless --size 270x480 --script ${WORK}/settings.script
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 string(REGEX MATCHALL "\\[(warning|error)\\][^\n]*" complaints "${err}")
 if(NOT rc EQUAL 0 OR NOT complaints MATCHES "^\\[warning\\] randomiser: cannot use the data folder ${WORK}/a-file/share/randomiser-toolbox \\(it cannot be created: [^)]*\\); settings will not be kept after this run$")
   message(SEND_ERROR "an unusable default data folder: status ${rc}:\n${err}\n${out}")
 endif()
-if(EXISTS ${WORK}/a-file/share)
-  message(SEND_ERROR "something was written below the file")
+read_dump(${WORK}/settings.json NOT_KEPT)
+if(NOT NOT_KEPT_Settings_Panel_StorageNotice MATCHES "^Einstellungen können auf diesem Gerät nicht gespeichert werden")
+  message(SEND_ERROR "the settings page shows \"${NOT_KEPT_Settings_Panel_StorageNotice}\" as its note")
+endif()
+
+# With a data folder, the page shows no such note.
+file(WRITE ${WORK}/kept.script "wait 30\ntap 980 110\nwait 0.5s\ndump ${WORK}/kept.json\nquit\n")
+run_app(NO_WARNINGS --headless --size 270x480 --script ${WORK}/kept.script --data-dir ${WORK}/data)
+read_dump(${WORK}/kept.json KEPT)
+if(NOT "Settings/Panel/Title" IN_LIST KEPT_PATHS OR "Settings/Panel/StorageNotice" IN_LIST KEPT_PATHS)
+  message(SEND_ERROR "with a data folder the settings page shows: ${KEPT_PATHS}")
 endif()
 # The summary names the screen drawn on: a window opened at half the size
 # given (SDL's dummy video driver: no display needed).
