@@ -91,7 +91,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
   while (std::getline(in, raw)) {
     ++lineNo;
     if (raw.size() > kMaxLineLength)
-      throw std::runtime_error(sourceName + ":" + std::to_string(lineNo) + ": the line is longer than " +
+      throw std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) +
+                               ": the line is longer than " +
                                std::to_string(kMaxLineLength) + " characters: \"" +
                                printableScriptText(raw, kShownLength) + "\"");
     std::string_view line = raw;
@@ -103,7 +104,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     // What the line holds is shown cut short, with bytes that are not
     // printable text escaped, so junk cannot flood or garble the terminal.
     auto bad = [&](const std::string& why) {
-      return std::runtime_error(sourceName + ":" + std::to_string(lineNo) + ": " + printableScriptText(why, kShownLength) +
+      return std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) + ": " +
+                                printableScriptText(why, kShownLength) +
                                 " in \"" + printableScriptText(line, kShownLength) + "\"");
     };
     auto number = [&](size_t i) {
