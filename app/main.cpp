@@ -4,13 +4,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/screens.h"
@@ -20,6 +19,7 @@
 #include "audio/CNumberValue.h"
 #include "graphics/COverlayText.h"
 #include "host/audio.h"
+#include "host/frame_loop.h"
 #include "host/log.h"
 #include "host/paths.h"
 #include "host/prefs.h"
@@ -30,6 +30,7 @@
 #include "host/window.h"
 #include "host/scene.h"
 #include "host/scene_file.h"
+#include "host/signals.h"
 #include "host/text.h"
 #include "host/texture.h"
 #include "host/version.h"
@@ -42,7 +43,8 @@ Options:
   --help             print this help and exit
   --version          print the version and exit
   --headless         draw into an off-screen target instead of a window
-  --size WxH         screen size in pixels (default 1080x1920)
+  --size WxH         screen size in pixels, each side 16 to 4096 (default
+                     1080x1920)
   --frames N         run N frames and exit (default: 300 headless, until
                      closed in a window)
   --realtime         pace frames to the target frame rate instead of running
@@ -57,7 +59,8 @@ Options:
                      SDL_AUDIODRIVER says otherwise)
   --seed N           seed the random generator with N, for a reproducible run
   --data-dir PATH    keep preferences and user files in PATH instead of the
-                     user's data folder (also: RANDOMISER_DATA_DIR)
+                     user's data folder (also: RANDOMISER_DATA_DIR); a PATH
+                     that cannot be used is an error
   --content-dir PATH read the app's content from PATH (also:
                      RANDOMISER_CONTENT_DIR)
   --scene NAME       show the content scene NAME (content/scenes/NAME.json,
@@ -71,6 +74,9 @@ Options:
                      missing target or operation, each control that no click
                      list reaches and each tool without an icon or a title
                      name, and exit: 0 when clean
+
+SIGINT and SIGTERM end a run as quitting does; the exit status is then
+128 + the signal (130, 143).
 )";
 
 struct Options {
@@ -91,7 +97,14 @@ struct Options {
   std::optional<std::string> dataDir;
   bool checkScenes = false;
   std::vector<std::string> tools;
+  bool help = false;
+  bool version = false;
 };
+
+// The screen sizes a run accepts, each side: the software renderer draws the
+// largest (4096 x 4096) in about a tenth of a second a frame.
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 4096;
 
 [[noreturn]] void fail(const std::string& message) {
   std::cerr << "randomiser: " << message << "\nTry 'randomiser --help'.\n";
@@ -101,19 +114,28 @@ struct Options {
 Options parse(int argc, char** argv) {
   Options o;
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::string sceneOption;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) fail("option " + args[i] + " needs a value");
     return args[++i];
   };
+  // A whole number from min to max; the error names the range whatever was wrong.
+  auto whole = [&](size_t& i, int64_t min, int64_t max, const char* what) {
+    const std::string& option = args[i];
+    const std::string& v = value(i);
+    const auto n = host::parseInt64(v);
+    if (!n || *n < min || *n > max)
+      fail(option + " wants " + what + " from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + v);
+    return *n;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // --help and --version act once the whole line has been read, so an
+    // unknown option beside them is still an error.
     if (a == "--help" || a == "-h") {
-      std::cout << kHelp;
-      std::exit(0);
+      o.help = true;
     } else if (a == "--version") {
-      std::cout << host::version::kProductName << ' ' << host::version::kText << " (build " << host::version::kBuild
-                << '.' << host::version::kRevision << ")\n";
-      std::exit(0);
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--size") {
@@ -121,15 +143,14 @@ Options parse(int argc, char** argv) {
       const auto parts = host::split(v, 'x');
       const auto w = parts.size() == 2 ? host::parseInt32(parts[0]) : std::nullopt;
       const auto h = parts.size() == 2 ? host::parseInt32(parts[1]) : std::nullopt;
-      if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384) fail("--size wants WIDTHxHEIGHT, got " + v);
+      if (!w || !h || *w < kMinSide || *h < kMinSide || *w > kMaxSide || *h > kMaxSide)
+        fail("--size wants WIDTHxHEIGHT, each from " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+             " pixels, got " + v);
       o.width = *w;
       o.height = *h;
       o.sizeGiven = true;
     } else if (a == "--frames") {
-      const std::string& v = value(i);
-      const auto n = host::parseInt64(v);
-      if (!n || *n < 0) fail("--frames wants a whole number, got " + v);
-      o.frames = *n;
+      o.frames = whole(i, 0, std::numeric_limits<int64_t>::max(), "a whole number");
     } else if (a == "--realtime") {
       o.realtimeGiven = true;
     } else if (a == "--renderer") {
@@ -139,23 +160,22 @@ Options parse(int argc, char** argv) {
     } else if (a == "--script") {
       o.script = value(i);
     } else if (a == "--speak") {
-      const std::string& v = value(i);
-      const auto n = host::parseInt64(v);
-      if (!n) fail("--speak wants a whole number, got " + v);
-      o.speak = *n;
+      o.speak = whole(i, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "a whole number");
     } else if (a == "--content-dir") {
       o.contentDir = value(i);
     } else if (a == "--seed") {
       const std::string& v = value(i);
       const auto n = host::parseUInt64(v);
-      if (!n) fail("--seed wants a whole number, got " + v);
+      if (!n) fail("--seed wants a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()) +
+                   ", got " + v);
       o.seed = *n;
     } else if (a == "--data-dir") {
       o.dataDir = value(i);
-    } else if (a == "--scene") {
-      o.scene = value(i);
-    } else if (a == "--gallery") {
-      o.scene = "gallery";
+    } else if (a == "--scene" || a == "--gallery") {
+      const std::string name = a == "--gallery" ? "gallery" : value(i);
+      if (o.scene) fail((a == "--gallery" ? "--gallery" : "--scene " + name) + " conflicts with the earlier " + sceneOption);
+      sceneOption = a == "--gallery" ? "--gallery" : "--scene " + name;
+      o.scene = name;
     } else if (a == "--tools") {
       const std::string& v = value(i);
       o.tools = host::split(v, ',');
@@ -166,6 +186,15 @@ Options parse(int argc, char** argv) {
     } else {
       fail("unknown option " + a);
     }
+  }
+  if (o.help) {
+    std::cout << kHelp;
+    std::exit(0);
+  }
+  if (o.version) {
+    std::cout << host::version::kProductName << ' ' << host::version::kText << " (build " << host::version::kBuild
+              << '.' << host::version::kRevision << ")\n";
+    std::exit(0);
   }
   return o;
 }
@@ -189,15 +218,36 @@ int checkScenes() {
   return report.problems.empty() ? 0 : 1;
 }
 
+// The data folder is checked once, before anything reads or writes it. A
+// folder the user chose that cannot be used ends the run with one line; an
+// unusable default folder leaves the run without one (preferences in memory
+// only), which is said once here and on the settings page.
+bool checkDataFolder(const Options& options) {
+  const host::DataDirCheck check = host::checkDataDir();
+  if (check.problem.empty()) return true;
+  const std::string folder = check.folder.empty() ? std::string() : check.folder.string() + " ";
+  if (check.chosen) {
+    std::cerr << "randomiser: cannot use the data folder " << folder << "(given by "
+              << (options.dataDir ? "--data-dir" : "RANDOMISER_DATA_DIR") << "): " << check.problem << "\n";
+    return false;
+  }
+  host::setDataDirUnavailable(check.problem);
+  host::logWarning("randomiser: cannot use the data folder " + folder + "(" + check.problem +
+                   "); settings will not be kept after this run");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
+  host::installStopSignalHandlers();
   try {
     if (options.dataDir) host::setDataDirOverride(std::filesystem::path(*options.dataDir));
     if (options.contentDir) host::setContentRoot(std::filesystem::path(*options.contentDir));
     if (options.seed) host::Random::fixSeed(*options.seed);
     if (options.checkScenes) return checkScenes();
+    if (!checkDataFolder(options)) return 1;
 
     std::optional<host::ScriptRunner> script;
     std::vector<host::ScriptCommand> commands;
@@ -260,33 +310,20 @@ int main(int argc, char** argv) {
     } speech;
     speech.wanted = options.speak.has_value();
 
-    const bool realtime = options.realtimeGiven.value_or(!options.headless);
-    long frames = options.frames.value_or(options.headless && !options.script ? 300 : -1);
-    if (options.speak && !options.frames && options.headless) frames = -1;  // until the number has been said
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (long f = 0; (frames < 0 || f < frames) && !world.quitRequested(); ++f) {
-      if (realtime && !world.hasFocus() && !world.time().runInBackground) {
-        // Out of focus and not meant to run in the background: idle until focus returns.
-        target->idle(50);
-        last = Clock::now();
-        --f;
-        continue;
-      }
-      float dt = 1.0f / 60.0f;
-      if (realtime) {
-        const int rate = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
-        std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / rate));
-        const auto now = Clock::now();
-        dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-        last = now;
-      }
-      if (script && !script->beforeFrame(dt)) break;
-      world.runFrame(dt);
+    host::FrameLoopOptions loop;
+    loop.realtime = options.realtimeGiven.value_or(!options.headless);
+    loop.frames = options.frames.value_or(options.headless && !options.script ? 300 : -1);
+    if (options.speak && !options.frames && options.headless) loop.frames = -1;  // until the number has been said
+    host::FrameHooks hooks;
+    if (script) {
+      hooks.beforeFrame = [&](float dt) { return script->beforeFrame(dt); };
+      hooks.afterRender = [&] { script->afterFrame(); };
+    }
+    hooks.afterUpdate = [&](int64_t frame) {
       // The start scene's managers have taken their sheets by now; a sheet
       // nobody asked for is not kept.
-      if (f == 0) host::dropPrefetchedImages();
-      if (speech.wanted && !speech.started && f >= 1) {
+      if (frame == 0) host::dropPrefetchedImages();
+      if (speech.wanted && !speech.started && frame >= 1) {
         // The library has started and read its catalogue by now.
         if (CNumberValue* n = scene.numberSpeech.get()) {
           speech.words = n->BuildSequence(*options.speak);
@@ -297,13 +334,15 @@ int main(int argc, char** argv) {
         const CAudioLibrary* library = scene.audio.get();
         if (library && library->PlayList().empty() && library->m_ActiveSpeechSounds.empty()) {
           speech.done = true;
-          if (frames < 0 && !options.script && options.headless) break;
+          if (loop.frames < 0 && !options.script && options.headless) return false;
         }
       }
-      renderer.render(world);
-      if (script) script->afterFrame();
-      target->present();
-    }
+      return true;
+    };
+    host::runFrames(world, &renderer, loop, hooks);
+    const int stopSignal = host::pendingStopSignal();
+    if (stopSignal != 0)
+      std::cout << "randomiser: stopped by " << host::stopSignalName(stopSignal) << "\n";
     if (options.screenshot) {
       // A window's picture is gone once presented: draw the last frame again and read it before presenting.
       renderer.render(world);
@@ -313,7 +352,7 @@ int main(int argc, char** argv) {
 
     const Game* game = Game::Instance();
     std::cout << "randomiser: ran " << world.time().frameCount << " frames, " << world.time().stepCount
-              << " fixed steps on a " << options.width << "x" << options.height << " screen ("
+              << " fixed steps on a " << target->width() << "x" << target->height() << " screen ("
               << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
     std::cout << "; seed " << host::Random::seedValue();
@@ -328,8 +367,11 @@ int main(int argc, char** argv) {
       for (const std::string& w : speech.words) said += (said.empty() ? "" : " ") + w;
       std::cout << "randomiser: " << (speech.done ? "said " : "did not finish saying ") << *options.speak << " as \""
                 << said << "\" on the " << (host::mixerInfo() ? host::mixerInfo()->driver : std::string("silent")) << " audio driver\n";
-      if (!speech.done) return 1;
+      if (!speech.done && stopSignal == 0) return 1;
     }
+    // A run stopped from outside ends with the usual status of that signal
+    // (130 for SIGINT, 143 for SIGTERM), after quitting as any run does.
+    if (stopSignal != 0) return 128 + stopSignal;
     return script && !script->errors().empty() ? 1 : 0;
   } catch (const std::exception& e) {
     host::logError(std::string("randomiser: ") + e.what());

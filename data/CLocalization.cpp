@@ -89,6 +89,7 @@ void CLocalization::LoadData() {
     if (m_ForcedLanguage == host::kNoDeviceLanguage) {
       const std::string stored = StoredValues::ReadText(prefs, m_SavedSettingVar).value_or("");
       if (const CLanguages* language = GetLanguageDataFromAbbreviationCode(stored)) ApplyLanguage(*language);
+      else ReplaceUnknownStoredCode(prefs, stored);
     }
   } catch (const std::exception& e) {
     // No store: the device language stands, and loading still completes.
@@ -97,6 +98,29 @@ void CLocalization::LoadData() {
 
   CheckAndUpdateFlag();
   m_DataLoaded = true;
+}
+
+// A stored code that names no language of the table (written by hand, or by
+// a version with other languages) would stay stored for ever and make every
+// later start fall back again: it is replaced by the language in use, the
+// device language when the table has it, else the default one. With no
+// languages read (a broken table) nothing is replaced: the stored choice may
+// be good.
+void CLocalization::ReplaceUnknownStoredCode(host::Preferences& _prefs, const std::string& _stored) {
+  if (m_Languages.empty()) return;
+  const CLanguages* inUse = nullptr;
+  for (const CLanguages& l : m_Languages)
+    if (l.m_ActualLanguageString == m_ActualSystemLanguage) {
+      inUse = &l;
+      break;
+    }
+  if (!inUse) inUse = GetLanguageDataFromAbbreviationCode(kDefaultLanguageCode);
+  if (!inUse) inUse = &m_Languages.front();
+  Warn("the stored language \"" + _stored + "\" is no language of the table; using " + inUse->m_Abbreviation +
+       " (" + inUse->m_ActualLanguageString + ") and storing it");
+  ApplyLanguage(*inUse);
+  _prefs.setString(m_SavedSettingVar, inUse->m_Abbreviation);
+  _prefs.save();
 }
 
 void CLocalization::ReadTable(const std::string& _text) {

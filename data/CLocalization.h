@@ -39,6 +39,7 @@
 #include "core/CSingleton.h"
 #include "core/ComponentMessenger.h"
 #include "host/device.h"
+#include "host/prefs.h"
 #include "host/mesh.h"
 #include "host/ref.h"
 #include "host/routine.h"
@@ -151,6 +152,7 @@ class CLocalization : public CSingleton<CLocalization> {
   void LoadData();
   void ReadTable(const std::string& _text);
   void ApplyLanguage(const CLanguages& _language);
+  void ReplaceUnknownStoredCode(host::Preferences& _prefs, const std::string& _stored);
   void HandleGEOLocationAnswer(host::WebRequest& _request);
   const CLanguages* CurrentLanguageData() const;
 

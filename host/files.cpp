@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 #include "host/paths.h"
+#include "host/text.h"
 
 namespace host {
 namespace {
+
+constexpr const char* kTemporaryInfix = ".tmp-";
 
 // Carries an errno-based failure out of the write steps to the single
 // clean-up path.
@@ -49,6 +54,13 @@ void fsyncDirectory(const std::filesystem::path& dir) {
   }
 }
 
+// <file>.tmp-<process id>-<count of this process's writes>; O_EXCL makes
+// sure no other writer holds it.
+std::filesystem::path temporaryName(const std::filesystem::path& file) {
+  static std::atomic<uint64_t> writes{0};
+  return file.string() + kTemporaryInfix + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+}
+
 void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
@@ -57,7 +69,7 @@ void setError(std::string* error, std::string text) {
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error,
                          const WriteFault& fault) {
-  const std::filesystem::path tmp = file.string() + ".tmp";
+  std::filesystem::path tmp;
   const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   auto stage = [&fault](WriteStage s) {
     if (fault) fault(s);
@@ -69,8 +81,19 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     std::filesystem::create_directories(dir, ec);
     if (ec) throw WriteFailure("cannot create the folder " + dir.string() + ": " + ec.message());
 
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) failWithErrno("cannot create " + tmp.string());
+    // A name of this write alone: two processes (or threads) saving the
+    // same file each write their own temporary file, and the last rename wins.
+    for (int attempt = 0; fd < 0; ++attempt) {
+      tmp = temporaryName(file);
+      fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && (errno != EEXIST || attempt >= 10)) {
+        const int err = errno;
+        const std::string tried = tmp.string();
+        tmp.clear();  // not ours to remove
+        errno = err;
+        failWithErrno("cannot create " + tried);
+      }
+    }
     stage(WriteStage::Opened);
     const size_t half = bytes.size() / 2;
     writeAll(fd, bytes.data(), half);
@@ -93,8 +116,27 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     setError(error, "could not write " + file.string());
   }
   if (fd >= 0) ::close(fd);
-  if (!renamed) ::unlink(tmp.c_str());
+  if (!renamed && !tmp.empty()) ::unlink(tmp.c_str());
   return false;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::string prefix = file.filename().string() + std::string(kTemporaryInfix);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // The writer's process id follows the prefix; a writer still running
+    // (or one we may not signal) keeps its file.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto pid = dash == std::string::npos ? std::nullopt : parseInt32(rest.substr(0, dash));
+    if (!pid || *pid <= 0 || *pid == ::getpid()) continue;
+    if (::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removed;
+    std::filesystem::remove(it->path(), removed);
+  }
 }
 
 std::optional<std::string> readFileText(const std::filesystem::path& file, std::string* error) {

@@ -2,10 +2,12 @@
 // Files kept between runs: the one way this app replaces a file on disk, and
 // text files in the user's data folder (host::dataDir()) by relative name.
 //
-// Replacing is atomic: the bytes go to <file>.tmp in the same folder, which
-// is synced, renamed over the file, and then the folder is synced too. A
-// crash or a full disk at any moment leaves either the old file whole or the
-// new one, never a mix; the temporary file is removed when a write fails.
+// Replacing is atomic: the bytes go to a temporary file of that write alone
+// (<file>.tmp-<process id>-<n>) in the same folder, which is synced, renamed
+// over the file, and then the folder is synced too. A crash or a full disk at
+// any moment leaves either the old file whole or the new one, never a mix;
+// the temporary file is removed when a write fails. Two processes replacing
+// the same file at once both succeed, and the file is the one renamed last.
 //
 // Names in the data folder come from content and from users, so they are
 // relative and stay inside it: an empty name, an absolute one or one with a
@@ -29,6 +31,10 @@ using WriteFault = std::function<void(WriteStage)>;
 // makes the write fail at that stage, with the exception's text in *error.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr,
                          const WriteFault& fault = {});
+
+// Removes the temporary files that writers of this file which are no longer
+// running (killed mid-write) left behind.
+void removeStaleTemporaries(const std::filesystem::path& file);
 
 // The whole file, or nullopt with an error naming the file.
 std::optional<std::string> readFileText(const std::filesystem::path& file, std::string* error = nullptr);

@@ -1,8 +1,10 @@
 #include "host/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +19,7 @@ constexpr const char* kFolderName = "randomiser-toolbox";
 
 std::mutex overrideMutex;
 std::optional<std::filesystem::path> overridePath;
+std::optional<std::string> unavailable;
 
 std::optional<std::filesystem::path> envPath(const char* name) {
   const char* value = std::getenv(name);
@@ -48,9 +51,64 @@ std::filesystem::path chooseDataDir() {
   return homeDir() / ".local" / "share" / kFolderName;
 }
 
+bool isChosen() {
+  {
+    std::lock_guard lock(overrideMutex);
+    if (overridePath) return true;
+  }
+  return envPath("RANDOMISER_DATA_DIR").has_value();
+}
+
 }  // namespace
 
+DataDirCheck checkDataDir() {
+  DataDirCheck check;
+  check.chosen = isChosen();
+  try {
+    check.folder = chooseDataDir();
+  } catch (const std::exception& e) {
+    check.problem = e.what();
+    return check;
+  }
+  const std::filesystem::path& dir = check.folder;
+  std::error_code ec;
+  const auto status = std::filesystem::status(dir, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    check.problem = "it is not a folder";
+    return check;
+  }
+  if (!std::filesystem::exists(status)) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      check.problem = "it cannot be created: " + ec.message();
+      return check;
+    }
+  }
+  // Permissions say little (root ignores them, a read-only mount overrides
+  // them): a file is made and removed again.
+  const std::filesystem::path probe = dir / (".write-check-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    check.problem = "no file can be created in it: " + std::system_category().message(errno);
+    return check;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return check;
+}
+
+void setDataDirUnavailable(std::optional<std::string> why) {
+  std::lock_guard lock(overrideMutex);
+  unavailable = std::move(why);
+}
+
+std::optional<std::string> dataDirUnavailable() {
+  std::lock_guard lock(overrideMutex);
+  return unavailable;
+}
+
 std::filesystem::path dataDir() {
+  if (auto why = dataDirUnavailable()) throw std::runtime_error("this run has no data folder: " + *why);
   std::filesystem::path dir = chooseDataDir();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

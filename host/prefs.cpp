@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -14,10 +15,12 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "host/files.h"
 #include "host/log.h"
 #include "host/paths.h"
+#include "host/text.h"
 
 namespace host {
 namespace {
@@ -25,6 +28,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kFormat = 1;
+constexpr size_t kKeptDamagedCopies = 3;
 
 std::mutex faultMutex;
 std::function<void(Preferences::SaveStage)> saveFault;
@@ -100,7 +104,9 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { 
 
 Preferences& Preferences::shared() {
   std::lock_guard lock(sharedMutex);
-  if (!sharedStore) sharedStore = std::make_unique<Preferences>(dataDir() / "preferences.json");
+  if (!sharedStore)
+    sharedStore = std::make_unique<Preferences>(dataDirUnavailable() ? std::filesystem::path()
+                                                                    : dataDir() / "preferences.json");
   return *sharedStore;
 }
 
@@ -178,6 +184,7 @@ std::string Preferences::serialise() const {
 }
 
 bool Preferences::save() {
+  if (!kept()) return false;
   std::string bytes;
   try {
     bytes = serialise();
@@ -201,6 +208,8 @@ bool Preferences::save() {
 
 void Preferences::load() {
   entries_.clear();
+  if (!kept()) return;
+  removeStaleTemporaries(file_);
   std::error_code ec;
   const auto status = std::filesystem::status(file_, ec);
   if (status.type() == std::filesystem::file_type::not_found) return;
@@ -219,6 +228,7 @@ void Preferences::load() {
 
   std::map<std::string, Value, std::less<>> loaded;
   std::string problem;
+  std::vector<std::string> damagedEntries;
   Json doc = Json::parse(bytes, nullptr, false);
   if (doc.is_discarded()) {
     problem = "it is not valid JSON";
@@ -227,33 +237,52 @@ void Preferences::load() {
   } else if (!doc.contains("entries") || !doc["entries"].is_object()) {
     problem = "it has no entries";
   } else {
+    // One damaged entry costs that entry only: the others are kept.
     for (const auto& [key, entry] : doc["entries"].items()) {
+      std::string why;
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value")) {
-        problem = "the entry \"" + key + "\" is malformed";
-        break;
-      }
-      const auto& type = entry["type"].get_ref<const std::string&>();
-      const Json& value = entry["value"];
-      if (type == "text" && value.is_string()) {
-        loaded.emplace(key, Value(value.get<std::string>()));
-      } else if (auto i = type == "int" ? intFromJson(value) : std::nullopt) {
-        loaded.emplace(key, Value(*i));
-      } else if (auto f = type == "float" ? floatFromJson(value) : std::nullopt) {
-        loaded.emplace(key, Value(*f));
+        why = "it is not a record of a type and a value";
       } else {
-        problem = "the entry \"" + key + "\" has an unknown type or a bad value";
-        break;
+        const auto& type = entry["type"].get_ref<const std::string&>();
+        const Json& value = entry["value"];
+        if (type == "text") {
+          if (value.is_string()) loaded.emplace(key, Value(value.get<std::string>()));
+          else why = "its value is not a text";
+        } else if (type == "int") {
+          if (auto i = intFromJson(value)) loaded.emplace(key, Value(*i));
+          else why = "its value is not a 32-bit whole number";
+        } else if (type == "float") {
+          if (auto f = floatFromJson(value)) loaded.emplace(key, Value(*f));
+          else why = "its value is not a float";
+        } else {
+          why = "its type \"" + type + "\" is none of text, int and float";
+        }
       }
+      if (!why.empty()) {
+        // The key is shown as JSON would write it, so a key of control
+        // characters or broken UTF-8 cannot garble the log.
+        const std::string shown = Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        logWarning("preferences file " + file_.string() + ": dropped the entry " + shown + ": " + why);
+        damagedEntries.push_back(shown);
+      }
+    }
+    if (!damagedEntries.empty()) {
+      problem = std::to_string(damagedEntries.size()) + (damagedEntries.size() == 1 ? " damaged entry" : " damaged entries");
     }
   }
   if (!problem.empty()) {
-    moveAside(problem);
+    if (damagedEntries.empty()) loaded.clear();
+    entries_ = std::move(loaded);
+    const bool moved = moveAside(problem);
+    // The entries kept go back into the file at once, so they do not live in
+    // memory alone until the app next saves.
+    if (moved && !entries_.empty()) save();
     return;
   }
   entries_ = std::move(loaded);
 }
 
-void Preferences::moveAside(std::string_view reason) {
+bool Preferences::moveAside(std::string_view reason) {
   const std::string base = file_.string() + ".damaged-" + utcStamp();
   std::filesystem::path target = base;
   std::error_code ec;
@@ -263,10 +292,51 @@ void Preferences::moveAside(std::string_view reason) {
   if (::rename(file_.c_str(), target.c_str()) != 0) {
     logError("preferences file " + file_.string() + " is damaged (" + std::string(reason) +
              ") and could not be moved to " + target.string() + ": " + std::system_category().message(errno));
-    return;
+    return false;
   }
+  const std::string kept = entries_.empty() ? "started with empty preferences"
+                           : "kept the " + std::to_string(entries_.size()) +
+                                 (entries_.size() == 1 ? " valid entry" : " valid entries");
   logWarning("preferences file " + file_.string() + " is damaged (" + std::string(reason) + "); moved it to " +
-             target.string() + " and started with empty preferences");
+             target.string() + " and " + kept);
+  pruneDamagedCopies();
+  return true;
+}
+
+void Preferences::pruneDamagedCopies() const {
+  // <file>.damaged-<yyyymmddThhmmss>[-n]: newest first by time, then by n.
+  const std::string prefix = file_.filename().string() + ".damaged-";
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  struct Copy {
+    std::string stamp;
+    int64_t n;
+    std::filesystem::path path;
+  };
+  std::vector<Copy> copies;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    constexpr size_t kStamp = 15;  // 20240102T030405
+    if (rest.size() < kStamp || rest[8] != 'T') continue;
+    int64_t n = 0;
+    if (rest.size() > kStamp) {
+      const auto suffix = rest[kStamp] == '-' ? parseInt64(std::string_view(rest).substr(kStamp + 1)) : std::nullopt;
+      if (!suffix || *suffix < 1) continue;  // not a name of ours: left alone
+      n = *suffix;
+    }
+    copies.push_back({rest.substr(0, kStamp), n, it->path()});
+  }
+  if (copies.size() <= kKeptDamagedCopies) return;
+  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+    return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
+  });
+  for (size_t i = kKeptDamagedCopies; i < copies.size(); ++i) {
+    std::error_code removed;
+    if (std::filesystem::remove(copies[i].path, removed))
+      logInfo("removed the old damaged preferences copy " + copies[i].path.string() + " (the three newest are kept)");
+  }
 }
 
 }  // namespace host

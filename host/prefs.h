@@ -8,9 +8,14 @@
 // valid UTF-8 are written as U+FFFD, so such a string reads back changed, but
 // it never breaks the save. Saving replaces the file atomically (temporary
 // file, fsync, rename, fsync of the folder), so a crash at any moment leaves
-// either the old or the new file. A file that cannot be read as a store is
-// moved aside as <file>.damaged-<UTC time> and the store starts empty: its
-// entries are never half-loaded.
+// either the old or the new file. Two processes saving the same file at once
+// both succeed (each writes a temporary file of its own). A file that cannot
+// be read as a store is moved aside as <file>.damaged-<UTC time> and the
+// store starts empty. A file of which only some entries are damaged (not a
+// record, a value of the wrong type, an unknown type) keeps every valid
+// entry: each damaged one is dropped with a log line naming it, the file is
+// moved aside all the same, and the kept entries are saved at once. Only the
+// three newest damaged copies are kept.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,10 +32,14 @@ class Preferences {
   // Points in save() where the test fault hook is called.
   enum class SaveStage { Opened, HalfWritten, Written, Synced, BeforeRename };
 
-  // Loads at once; a missing file is an empty store.
+  // Loads at once; a missing file is an empty store. An empty path is a
+  // store kept in memory only: it starts empty, and save() writes nothing
+  // and returns false, quietly.
   explicit Preferences(std::filesystem::path file);
 
-  // The process store in dataDir()/preferences.json, loaded on first use.
+  // The process store in dataDir()/preferences.json, loaded on first use; in
+  // memory only when this run has no data folder (host/paths.h), which the
+  // app has said once at start.
   static Preferences& shared();
   // Drops the process store so the next shared() reloads from the current
   // dataDir(). References from earlier shared() calls become invalid.
@@ -53,6 +62,8 @@ class Preferences {
   bool save();
 
   const std::filesystem::path& file() const { return file_; }
+  // False for a store kept in memory only: its changes end with the run.
+  bool kept() const { return !file_.empty(); }
   size_t size() const { return entries_.size(); }
 
   // The hook is called at each stage of every save; throwing from it makes
@@ -63,7 +74,8 @@ class Preferences {
   using Value = std::variant<std::string, int32_t, float>;
 
   void load();
-  void moveAside(std::string_view reason);
+  bool moveAside(std::string_view reason);
+  void pruneDamagedCopies() const;
   const Value* find(std::string_view key) const;
   std::string serialise() const;
 

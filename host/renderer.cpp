@@ -1,9 +1,7 @@
 #include "host/renderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,8 +10,8 @@
 #include "host/render_backend.h"
 #include "host/render_geometry.h"
 
-// The renderer (what it draws, in what order, cached how: see renderer.h)
-// and the frame loop. What becomes of the vertices on their way to SDL is in
+// The renderer (what it draws, in what order, cached how: see renderer.h;
+// the frame loop is in frame_loop.cpp). What becomes of the vertices on their way to SDL is in
 // render_geometry.cpp, the targets in render_targets.cpp.
 
 namespace host {
@@ -25,8 +23,6 @@ namespace {
 // Vertices are clamped to this many output sizes off the output (see
 // detail::clampCoordinate).
 constexpr float kCoordinateLimitOutputs = 4.0f;
-// How long a real-time frame loop waits in the target's idle while out of focus.
-constexpr int kIdleMilliseconds = 50;
 
 }  // namespace
 
@@ -546,37 +542,6 @@ void Renderer::render(World& world) {
   }
   SDL_RenderSetClipRect(r, nullptr);
   im.sweep();
-}
-
-// ---- Frame loop -------------------------------------------------------------------
-
-int64_t runFrames(World& world, Renderer* renderer, const FrameLoopOptions& options) {
-  using Clock = std::chrono::steady_clock;
-  int64_t ran = 0;
-  auto last = Clock::now();
-  while ((options.frames < 0 || ran < options.frames) && !world.quitRequested()) {
-    if (options.realtime && !world.hasFocus() && !world.time().runInBackground) {
-      if (renderer) renderer->target().idle(kIdleMilliseconds);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMilliseconds));
-      last = Clock::now();
-      continue;
-    }
-    float dt = options.frameSeconds;
-    if (options.realtime) {
-      const int rate = world.time().targetFrameRate;
-      if (rate > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / rate));
-      const auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
-    world.runFrame(dt);
-    ++ran;
-    if (renderer) {
-      renderer->render(world);
-      renderer->target().present();
-    }
-  }
-  return ran;
 }
 
 }  // namespace host

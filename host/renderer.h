@@ -1,6 +1,7 @@
 #pragma once
-// Drawing the scene: the renderer, the targets it draws into, and the frame
-// loop that ties a world, a renderer and a target together.
+// Drawing the scene: the renderer and the targets it draws into. The frame
+// loop that ties a world, a renderer and a target together is in
+// host/frame_loop.h.
 //
 // Index:
 //   RenderStats     what the latest frame cost: draw calls, triangles, meshes
@@ -17,9 +18,8 @@
 //   OverlayPainter  the hook the graphics layer installs to draw overlay labels
 //   Renderer        draws every active mesh drawer of a world through one
 //                   orthographic camera, then the overlay, into a target
-//   FrameLoopOptions, runFrames
-//                   run N frames or until quit, paced or flat out, rendering
-//                   and presenting each frame
+//   runFrames       (host/frame_loop.h) the frame loop: N frames or until quit,
+//                   paced or flat out, rendering and presenting each frame
 //   Window          (host/window.h) a desktop window target and the input
 //                   source that turns its events into touches, mouse and keys
 //   Keyboard        (host/keyboard.h) the on-screen keyboard: open with a
@@ -252,20 +252,5 @@ class Renderer {
   RenderTarget* target_;
   std::unique_ptr<Impl> impl_;
 };
-
-// ---- Frame loop -------------------------------------------------------------
-
-struct FrameLoopOptions {
-  int64_t frames = -1;                // -1: until the world asks to quit
-  bool realtime = false;              // pace to Time::targetFrameRate; frame time as measured
-  float frameSeconds = 1.0f / 60.0f;  // the frame time of a run that is not real time
-};
-
-// Runs frames of the world until the count is reached or the world asks to
-// quit, rendering each (when a renderer is given) and presenting it. A real
-// time run out of focus whose world does not run in the background waits in
-// the target's idle instead of running frames; a flat-out run never waits.
-// Returns the number of frames run.
-int64_t runFrames(World& world, Renderer* renderer, const FrameLoopOptions& options);
 
 }  // namespace host

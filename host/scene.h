@@ -63,7 +63,7 @@ struct Time {
   uint64_t frameCount = 0;
   uint64_t stepCount = 0;
   bool inFixedStep = false;
-  int targetFrameRate = 60;      // -1: as fast as possible
+  int targetFrameRate = 60;      // frames a second of a paced run; 0 or -1: the platform default (60)
   bool runInBackground = true;
 
   // The time the current callback should advance by: the step inside a fixed step, else the frame.

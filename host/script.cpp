@@ -25,6 +25,57 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+constexpr size_t kMaxScriptBytes = 4u << 20;   // 4 MiB: a monkey line makes long runs, not long files
+constexpr size_t kMaxLineLength = 4096;
+constexpr size_t kShownLength = 80;            // of a bad line, in an error
+constexpr double kMaxSeconds = 24.0 * 60 * 60; // a wait or drag of more than a day is a mistake
+constexpr double kMaxFrames = kMaxSeconds * 60;
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+size_t utf8Length(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = byte(i);
+  const size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0) return 0;
+  const unsigned min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (i + n > text.size()) return 0;
+  unsigned code = c & (0x3F >> (n - 1));
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string printableScriptText(std::string_view text, size_t maxChars) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  size_t shown = 0;
+  size_t i = 0;
+  for (; i < text.size() && shown < maxChars; ++shown) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+    } else if (const size_t n = c >= 0x80 ? utf8Length(text, i) : 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+      ++i;
+    }
+  }
+  if (i < text.size()) out += "...";
+  return out;
+}
+
+namespace {
+
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -39,20 +90,31 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
   int lineNo = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (raw.size() > kMaxLineLength)
+      throw std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) +
+                               ": the line is longer than " +
+                               std::to_string(kMaxLineLength) + " characters: \"" +
+                               printableScriptText(raw, kShownLength) + "\"");
     std::string_view line = raw;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     line = trim(line);
     if (line.empty()) continue;
     const std::vector<std::string> w = words(line);
     const std::string verb = lower(w[0]);
+    // What the line holds is shown cut short, with bytes that are not
+    // printable text escaped, so junk cannot flood or garble the terminal.
     auto bad = [&](const std::string& why) {
-      return std::runtime_error(sourceName + ":" + std::to_string(lineNo) + ": " + why + " in \"" + std::string(line) + "\"");
+      return std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) + ": " +
+                                printableScriptText(why, kShownLength) +
+                                " in \"" + printableScriptText(line, kShownLength) + "\"");
     };
     auto number = [&](size_t i) {
       if (i >= w.size()) throw bad("missing value " + std::to_string(i));
-      const auto v = parseFloat(w[i]);
-      if (!v) throw bad("\"" + w[i] + "\" is no number");
-      return *v;
+      try {
+        return toFloat(w[i]);
+      } catch (const ParseError& e) {
+        throw bad(e.what());
+      }
     };
     auto finger = [&](size_t i) {
       if (i >= w.size()) throw bad("missing finger");
@@ -92,6 +154,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       c.b = {number(3), number(4)};
       c.amount = number(5);
       if (c.amount < 0.0) throw bad("a drag cannot take negative time");
+      if (c.amount > kMaxSeconds) throw bad("a drag takes at most a day (86400 seconds)");
     } else if (verb == "key") {
       count(2);
       static const std::pair<const char*, Key> kKeys[] = {
@@ -114,9 +177,11 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       std::string v = w[1];
       const bool seconds = !v.empty() && (v.back() == 's' || v.back() == 'S');
       if (seconds) v.pop_back();
-      const auto n = parseFloat(v);
-      if (!n || *n < 0.0f) throw bad("wait takes frames (wait 10) or seconds (wait 1.5s)");
+      const auto n = parseDouble(v);
+      if (!n || *n < 0.0) throw bad("wait takes frames (wait 10) or seconds (wait 1.5s)");
       if (!seconds && std::floor(*n) != *n) throw bad("wait takes whole frames; write seconds as 1.5s");
+      if (*n > (seconds ? kMaxSeconds : kMaxFrames))
+        throw bad("a wait is at most a day (86400s, or 5184000 frames)");
       c.kind = seconds ? K::WaitSeconds : K::WaitFrames;
       c.amount = *n;
     } else if (verb == "screenshot" || verb == "dump") {
@@ -222,11 +287,26 @@ std::vector<ScriptCommand> monkeyCommands(int64_t count, uint64_t seed, int line
 }
 
 std::vector<ScriptCommand> loadScript(const std::filesystem::path& file) {
+  const std::string name = printableScriptText(file.string(), 4096);
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) throw std::runtime_error("there is no script " + name);
+  if (status.type() == std::filesystem::file_type::directory)
+    throw std::runtime_error("the script " + name + " is a folder, not a file");
+  if (status.type() != std::filesystem::file_type::regular)
+    throw std::runtime_error("the script " + name + " is not a regular file");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the script " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseScript(text.str(), file.string());
+  if (!in) throw std::runtime_error("cannot read the script " + name);
+  // Read at most one byte past the cap, so a file that grows while it is
+  // read cannot make the read unbounded either.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw std::runtime_error("cannot read the script " + name);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    throw std::runtime_error("the script " + name + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                             " MiB; a script is a list of commands (\"monkey N\" makes long runs)");
+  return parseScript(text, file.string());
 }
 
 ScriptRunner::ScriptRunner(World& world, std::vector<ScriptCommand> commands, Hooks hooks)

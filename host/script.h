@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/input.h"
@@ -65,9 +66,18 @@ struct ScriptCommand {
 // every machine.
 std::vector<ScriptCommand> monkeyCommands(int64_t count, uint64_t seed, int line);
 
-// Throws std::runtime_error naming the source and line of the first bad command.
+// Throws std::runtime_error naming the source and line of the first bad
+// command, with the line cut short and its unprintable bytes escaped. A line
+// longer than 4096 characters is refused, and so is a wait or a drag of more
+// than a day.
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& sourceName);
+// Refuses what is not a regular file (a folder, a device, a pipe) and a file
+// larger than 4 MiB.
 std::vector<ScriptCommand> loadScript(const std::filesystem::path& file);
+
+// The text as an error may show it: printable ASCII and valid UTF-8 as they
+// are, any other byte as \xNN, cut after maxChars characters with "...".
+std::string printableScriptText(std::string_view text, size_t maxChars);
 
 class ScriptRunner {
  public:

@@ -24,8 +24,6 @@ class GeoLocationTest : public DataTest {
  protected:
   void SetUp() override {
     writeContent("localization/geo.xml", kTable);
-    // No stored code matches: no language is chosen, so the country decides.
-    host::Preferences::shared().setString("localizationId", "xx_XX");
     recorder = &world.createObject("Recorder").addComponent<CMessageRecorder>();
   }
 
@@ -35,6 +33,12 @@ class GeoLocationTest : public DataTest {
     loc.m_GEOLocationAddress = _address;
     loc.m_GEOLocationTimeout = _timeout;
     loc.m_OnGEOLocationReceivedMessages.push_back(RecordMessage(*recorder, "geo"));
+    // The first frame loads the table and chooses the stored language; the
+    // lookup's answer is read from the next frame on. No language is chosen
+    // then, so the country decides.
+    step();
+    loc.m_ForcedLanguage = host::kNoDeviceLanguage;
+    loc.m_ForcedLanguageString = loc.m_SystemUnknown;
     // The answer comes from another thread: frames on the test clock, each
     // after a short real pause, until the lookup ends (bounded).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -107,14 +107,33 @@ TEST_F(LocalizationTest, AFreshInstallStoresEnUKAndShowsEnglishOnAGermanDevice) 
   EXPECT_EQ(loc.m_SystemUnknown, "Unknown");
 }
 
-TEST_F(LocalizationTest, AStoredCodeThatNoLanguageHasLeavesTheDeviceLanguage) {
-  host::setDeviceLanguageOverride(DeviceLanguage::German);
-  storeCode("xx_XX");
-  CLocalization& loc = loaded();
-  EXPECT_EQ(loc.m_ForcedLanguage, DeviceLanguage::Unknown);
-  EXPECT_EQ(loc.GetCurrentLanguage(), "German");
-  EXPECT_EQ(loc.Get("greeting"), "Hallo");
-  EXPECT_EQ(storedOnDisk().getString("localizationId"), "xx_XX") << "never overwritten by loading";
+// A stored code that names no language is named in the warning and replaced
+// by the language in use: the device's when the table has it, else en_UK.
+TEST_F(LocalizationTest, AStoredCodeThatNoLanguageHasIsReplacedByTheLanguageInUse) {
+  struct Case {
+    const char* stored;
+    DeviceLanguage device;
+    const char* language;
+    const char* code;
+    const char* greeting;
+  };
+  for (const Case& c : {Case{"xx_XX", DeviceLanguage::German, "German", "de_DE", "Hallo"},
+                        Case{"", DeviceLanguage::Unknown, "English", "en_UK", "Hello"},
+                        Case{"xx_XX", DeviceLanguage::Japanese, "English", "en_UK", "Hello"}}) {
+    SCOPED_TRACE(c.stored);
+    host::setDeviceLanguageOverride(c.device);
+    storeCode(c.stored);
+    host::ScopedLogCapture capture;
+    CLocalization& loc = loaded();
+    EXPECT_EQ(loc.GetCurrentLanguage(), c.language);
+    EXPECT_EQ(loc.Get("greeting"), c.greeting);
+    EXPECT_EQ(storedOnDisk().getString("localizationId"), c.code);
+    EXPECT_TRUE(capture.contains(host::LogLevel::Warning, "the stored language \"" + std::string(c.stored) +
+                                                              "\" is no language of the table; using " + c.code));
+    EXPECT_FALSE(capture.contains("not in the table")) << "no warning about the language \"Unknown\"";
+    world.destroy(loc.object());
+    world.runFrame(0.0f);
+  }
 }
 
 TEST_F(LocalizationTest, GetFindsKeysIgnoringCaseButWholeAndPicksTheTranslation) {
@@ -143,10 +162,15 @@ TEST_F(LocalizationTest, GetFindsKeysIgnoringCaseButWholeAndPicksTheTranslation)
   EXPECT_EQ(loc.Get("two_lines"), "One\nTwo");
 }
 
+// A table that lists no languages (so nothing can replace the stored code,
+// which stays as it was).
 TEST_F(LocalizationTest, ACurrentLanguageMissingFromTheTableShowsDefaultsWithOneLogLine) {
   host::setDeviceLanguageOverride(DeviceLanguage::Japanese);
   storeCode("ja_JP");
-  CLocalization& loc = loaded();
+  CLocalization& loc = loaded(R"(<localization><languages/><strings>
+    <string key="greeting" text="Hello"><translation language="Japanese" text="konnichiwa"/></string>
+    <string key="two_lines" text="One\nTwo"/></strings></localization>)");
+  EXPECT_EQ(storedOnDisk().getString("localizationId"), "ja_JP");
   host::ScopedLogCapture capture;
   EXPECT_EQ(loc.GetCurrentLanguage(), "Japanese");
   EXPECT_EQ(loc.Get("greeting"), "Hello");
@@ -266,10 +290,11 @@ TEST_F(LocalizationTest, Lookups) {
 
 class CountryLookupTest : public LocalizationTest {
  protected:
-  // No stored code matches, so no language is chosen unless a test chooses one.
+  // No language is chosen (as before loading) unless a test chooses one.
   void SetUp() override {
-    storeCode("xx_XX");
     loc = &loaded();
+    loc->m_ForcedLanguage = host::kNoDeviceLanguage;
+    loc->m_ForcedLanguageString = loc->m_SystemUnknown;
     recorder = &world.createObject("Recorder").addComponent<CMessageRecorder>();
     loc->m_OnGEOLocationReceivedMessages.push_back(RecordMessage(*recorder, "geo"));
   }

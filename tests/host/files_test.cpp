@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "host/paths.h"
 #include "temp_dir.h"
@@ -65,7 +67,9 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_NE(error.find(file.string()), std::string::npos);
     EXPECT_NE(error.find("injected"), std::string::npos);
     EXPECT_EQ(readFileText(file), "old");
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp / "data")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"keep.txt"}) << "no temporary file stays";
   }
   // A folder in the way of the file itself.
   fs::create_directories(tmp / "data/blocked.txt");

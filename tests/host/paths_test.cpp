@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "temp_dir.h"
 
@@ -58,6 +60,47 @@ TEST_F(PathsTest, UncreatableFolderThrowsNamingIt) {
       EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
     }
   }
+}
+
+// The start-up check: whether the folder was chosen, and what is wrong with
+// it, in one clause the app puts after the folder's name.
+TEST_F(PathsTest, TheStartUpCheckSaysWhetherTheFolderWasChosenAndWhatIsWrong) {
+  { std::ofstream(tmp / "file") << "x"; }
+  ScopedEnv home("HOME", (tmp / "home").c_str());
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  ScopedEnv env("RANDOMISER_DATA_DIR", nullptr);
+  struct Case {
+    std::optional<std::filesystem::path> option;
+    const char* env;
+    bool chosen;
+    const char* problem;  // the start of it; "" when usable
+  };
+  const std::string file = (tmp / "file").string(), below = (tmp / "file/below").string();
+  const Case cases[] = {
+      {std::nullopt, nullptr, false, ""},  // the default, created
+      {tmp / "new/folder", nullptr, true, ""},
+      {tmp / "file", nullptr, true, "it is not a folder"},
+      {std::nullopt, "/dev/null", true, "it is not a folder"},
+      {std::nullopt, below.c_str(), true, "it cannot be created: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option ? c.option->string() : c.env ? c.env : "default");
+    setDataDirOverride(c.option);
+    ScopedEnv choice("RANDOMISER_DATA_DIR", c.env);
+    const DataDirCheck check = checkDataDir();
+    EXPECT_EQ(check.chosen, c.chosen);
+    EXPECT_EQ(check.problem.rfind(c.problem, 0), 0u) << check.problem;
+    if (check.problem.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(check.folder));
+      EXPECT_TRUE(std::filesystem::is_empty(check.folder)) << "the probe file is removed";
+    }
+  }
+  setDataDirOverride(std::nullopt);
+  ScopedEnv badXdg("XDG_DATA_HOME", (tmp / "file/xdg").c_str());
+  const DataDirCheck check = checkDataDir();
+  EXPECT_FALSE(check.chosen);
+  EXPECT_EQ(check.folder, tmp / "file/xdg/randomiser-toolbox");
+  EXPECT_EQ(check.problem.rfind("it cannot be created: ", 0), 0u) << check.problem;
 }
 
 }  // namespace

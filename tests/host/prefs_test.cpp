@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/log.h"
+#include "host/paths.h"
 #include "temp_dir.h"
 
 namespace host {
@@ -145,14 +146,6 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideUnchanged) {
       "[1, 2]",
       R"({"format":2,"entries":{}})",
       R"({"format":1})",
-      R"({"format":1,"entries":{"a":{"type":"int","value":1},"b":{"type":"colour","value":"red"}}})",
-      R"({"format":1,"entries":{"a":{"type":"int","value":1.5}}})",
-      R"({"format":1,"entries":{"a":{"type":"int","value":4294967296}}})",
-      R"({"format":1,"entries":{"a":{"type":"float","value":1e300}}})",
-      R"({"format":1,"entries":{"a":{"type":"text","value":3}}})",
-      R"({"format":1,"entries":{"a":{"type":"text"}}})",
-      R"({"format":1,"entries":{"a":"bare"}})",
-      "{\"format\":1,\"entries\":{\"a\":{\"type\":\"text\",\"value\":\"\xff\"}}}",
   };
   for (const std::string& bytes : damaged) {
     SCOPED_TRACE(bytes);
@@ -160,7 +153,7 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideUnchanged) {
     writeBytes(file, bytes);
     ScopedLogCapture capture;
     Preferences prefs(file);
-    EXPECT_EQ(prefs.size(), 0u) << "a damaged file is never half-loaded";
+    EXPECT_EQ(prefs.size(), 0u);
     EXPECT_FALSE(fs::exists(file));
     auto names = filesIn(tmp.path());
     ASSERT_EQ(names.size(), 1u);
@@ -173,6 +166,131 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideUnchanged) {
     EXPECT_TRUE(capture.contains(file.string()));
     EXPECT_TRUE(capture.contains((tmp / moved).string()));
   }
+}
+
+// A German user with one damaged entry comes back in German.
+TEST_F(PrefsTest, ADamagedEntryCostsThatEntryOnly) {
+  const std::string good = R"("lang":{"type":"text","value":"de_DE"},"n":{"type":"int","value":7})";
+  const std::pair<std::string, std::string> damaged[] = {
+      {R"("a":{"type":"colour","value":"red"})", "its type \"colour\" is none of text, int and float"},
+      {R"("a":{"type":"int","value":1.5})", "not a 32-bit whole number"},
+      {R"("a":{"type":"int","value":4294967296})", "not a 32-bit whole number"},
+      {R"("a":{"type":"float","value":1e300})", "not a float"},
+      {R"("a":{"type":"text","value":3})", "not a text"},
+      {R"("a":{"type":"text"})", "not a record of a type and a value"},
+      {R"("a":"bare")", "not a record of a type and a value"},
+      {R"("a":{"type":7,"value":1})", "not a record of a type and a value"},
+  };
+  for (const auto& [entry, why] : damaged) {
+    SCOPED_TRACE(entry);
+    for (const auto& e : fs::directory_iterator(tmp.path())) fs::remove(e.path());
+    const std::string bytes = R"({"format":1,"entries":{)" + entry + "," + good + "}}";
+    writeBytes(file, bytes);
+    ScopedLogCapture capture;
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.size(), 2u);
+    EXPECT_EQ(prefs.getString("lang"), "de_DE");
+    EXPECT_EQ(prefs.getInt("n"), 7);
+    EXPECT_FALSE(prefs.hasKey("a"));
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, "dropped the entry \"a\": "));
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, why)) << why;
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, "1 damaged entry"));
+    EXPECT_TRUE(capture.contains("kept the 2 valid entries"));
+    EXPECT_FALSE(capture.contains(LogLevel::Error, ""));
+    // The damaged file is kept as it was; the store on disk holds the good entries.
+    auto names = filesIn(tmp.path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(readBytes(tmp / names[1]), bytes);
+    ScopedLogCapture again;
+    Preferences reloaded(file);
+    EXPECT_EQ(reloaded.getString("lang"), "de_DE");
+    EXPECT_TRUE(again.lines().empty()) << "the saved file loads cleanly";
+  }
+
+  // A key of control characters is named escaped; every entry damaged starts empty.
+  for (const auto& e : fs::directory_iterator(tmp.path())) fs::remove(e.path());
+  writeBytes(file, R"({"format":1,"entries":{"k\u0007\u001b[2J":"x","b":3}})");
+  ScopedLogCapture capture;
+  Preferences prefs(file);
+  EXPECT_EQ(prefs.size(), 0u);
+  EXPECT_TRUE(capture.contains(R"(dropped the entry "k\u0007\u001b[2J")"));
+  EXPECT_TRUE(capture.contains("2 damaged entries"));
+  EXPECT_TRUE(capture.contains("started with empty preferences"));
+  EXPECT_EQ(filesIn(tmp.path()).size(), 1u) << "nothing to save back";
+}
+
+// A damaged 50 MB file must not stay for ever: only the three newest copies do.
+TEST_F(PrefsTest, OnlyTheThreeNewestDamagedCopiesAreKept) {
+  // Older copies of earlier runs, and a file that merely looks alike.
+  for (const char* old : {"preferences.json.damaged-20200101T000000", "preferences.json.damaged-20200101T000000-2",
+                          "preferences.json.damaged-20210101T000000", "preferences.json.damaged-20200101T000000-10"})
+    writeBytes(tmp / old, old);
+  writeBytes(tmp / "preferences.json.damaged-by-hand", "mine");
+  writeBytes(file, "garbage");
+  {
+    ScopedLogCapture capture;
+    Preferences prefs(file);
+  }
+  std::vector<fs::path> names = filesIn(tmp.path());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], "preferences.json.damaged-20200101T000000-10") << "10 is newer than 2";
+  EXPECT_EQ(names[1], "preferences.json.damaged-20210101T000000");
+  EXPECT_EQ(names[3], "preferences.json.damaged-by-hand");
+  EXPECT_EQ(readBytes(tmp / names[2]), "garbage") << "the new copy is one of the three";
+}
+
+// Two processes saving one store at once: every save succeeds, no temporary
+// file stays, and the file is always one writer's whole store.
+TEST_F(PrefsTest, TwoWritersOfOneFileBothSucceed) {
+  {
+    Preferences first(file);
+    first.setString("writer", "none");
+    ASSERT_TRUE(first.save());
+  }
+  constexpr int kSaves = 150;
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (char tag : {'a', 'b'}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setStderrLogging(false);
+      Preferences p(file);
+      p.setString("writer", std::string(1, tag));
+      p.setString("padding", std::string(20000, tag));
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) failed += !p.save();
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+  }
+  ScopedLogCapture capture;
+  Preferences after(file);
+  EXPECT_TRUE(capture.lines().empty());
+  const std::string writer = after.getString("writer");
+  EXPECT_TRUE(writer == "a" || writer == "b") << writer;
+  EXPECT_EQ(after.getString("padding"), std::string(20000, writer.empty() ? '?' : writer[0]));
+  EXPECT_EQ(filesIn(tmp.path()), std::vector<fs::path>{"preferences.json"});
+}
+
+// A writer killed mid-save leaves its temporary file; the next start clears it.
+TEST_F(PrefsTest, TemporariesOfDeadWritersAreRemovedOnLoad) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = "preferences.json.tmp-" + std::to_string(child) + "-0";
+  const std::string alive = "preferences.json.tmp-1-0";  // init runs as long as we do
+  writeBytes(tmp / dead, "half");
+  writeBytes(tmp / alive, "being written");
+  writeBytes(tmp / "other.json.tmp-99999999-0", "not ours");
+  Preferences prefs(file);
+  EXPECT_EQ(filesIn(tmp.path()), (std::vector<fs::path>{"other.json.tmp-99999999-0", alive}));
 }
 
 TEST_F(PrefsTest, DamagedNamesDoNotCollide) {
@@ -221,26 +339,24 @@ TEST_F(PrefsTest, FailureAtAnyStageLeavesOldFileIntact) {
 }
 
 TEST_F(PrefsTest, UncreatableTempFileFailsCleanly) {
-  {
-    Preferences prefs(file);
-    prefs.setInt("a", 1);
-    ASSERT_TRUE(prefs.save());
-  }
-  const std::string before = readBytes(file);
-  // A folder where the temporary file should go: open fails even for root.
-  fs::create_directory(tmp / "preferences.json.tmp");
-  Preferences prefs(file);
+  // A name with no room left for its temporary name: open fails even for root.
+  const fs::path longFile = tmp / std::string(250, 'p');
+  writeBytes(longFile, R"({"format":1,"entries":{"a":{"type":"int","value":1}}})");
+  const std::string before = readBytes(longFile);
+  Preferences prefs(longFile);
+  ASSERT_EQ(prefs.getInt("a"), 1) << "the file's own name fits";
   prefs.setInt("a", 2);
   ScopedLogCapture capture;
   EXPECT_FALSE(prefs.save());
-  EXPECT_TRUE(capture.contains(LogLevel::Error, file.string()));
-  EXPECT_EQ(readBytes(file), before);
+  EXPECT_TRUE(capture.contains(LogLevel::Error, longFile.string()));
+  EXPECT_EQ(readBytes(longFile), before);
+  EXPECT_EQ(filesIn(tmp.path()).size(), 1u);
 
   // Nor may a store whose folder is a file.
-  Preferences below(tmp / "preferences.json/inner.json");
+  Preferences below(longFile / "inner.json");
   below.setInt("a", 3);
   EXPECT_FALSE(below.save());
-  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(readBytes(longFile), before);
 }
 
 TEST_F(PrefsTest, SharedStoreLivesInTheDataFolder) {
@@ -256,6 +372,28 @@ TEST_F(PrefsTest, SharedStoreLivesInTheDataFolder) {
   Preferences::shared().setInt("runs", 5);  // unsaved, so lost on reload
   Preferences::resetShared();
   EXPECT_EQ(Preferences::shared().getInt("runs"), 4);
+  Preferences::resetShared();
+}
+
+// A run whose data folder cannot be used keeps its preferences in memory:
+// they work for the run, saving writes nothing and complains of nothing (the
+// app said so once at start), and the folder is not tried again.
+TEST_F(PrefsTest, WithoutADataFolderTheSharedStoreIsKeptInMemoryQuietly) {
+  ScopedEnv env("RANDOMISER_DATA_DIR", (tmp / "data").c_str());
+  setDataDirUnavailable("it is not a folder");
+  Preferences::resetShared();
+  ScopedLogCapture capture;
+  Preferences& prefs = Preferences::shared();
+  EXPECT_FALSE(prefs.kept());
+  prefs.setString("localizationId", "de_DE");
+  EXPECT_EQ(prefs.getString("localizationId"), "de_DE");
+  EXPECT_FALSE(prefs.save());
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_FALSE(fs::exists(tmp / "data"));
+  EXPECT_THROW(dataDir(), std::runtime_error);
+  setDataDirUnavailable(std::nullopt);
+  Preferences::resetShared();
+  EXPECT_TRUE(Preferences::shared().kept());
   Preferences::resetShared();
 }
 

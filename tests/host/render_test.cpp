@@ -1,4 +1,5 @@
 #include "host/renderer.h"
+#include "host/frame_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -67,10 +67,17 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       {"wait 1.5\n", "whole frames"},
       {"key space\n", "no key named"},
       {"jump 3\n", "unknown command \"jump\""},
-      {"drag 0 0 1 1 x\n", "\"x\" is no number"},
+      {"drag 0 0 1 1 x\n", "\"x\" is not a number"},
       {"monkey\n", "monkey takes a count"},
       {"monkey -5\n", "monkey takes a count from 0"},
       {"monkey 10 seed\n", "seed is a whole number"},
+      {"tap -1e300 5\n", "\"-1e300\" is out of range for a float"},
+      {"wait 86401s\n", "a wait is at most a day"},
+      {"wait 5184001\n", "a wait is at most a day"},
+      {"drag 0 0 1 1 86401\n", "a drag takes at most a day"},
+      // Junk is shown escaped (UTF-8 text as it is), never raw.
+      {"tap \x01\xff\x1b[2J \xc3\xa4\n", "\"\\x01\\xff\\x1b[2J\" is not a number in \"tap \\x01\\xff\\x1b[2J \xc3\xa4\""},
+      {"\xc3\x28 \xed\xa0\x80\n", "unknown command \"\\xc3(\" in \"\\xc3( \\xed\\xa0\\x80\""},
   };
   for (const auto& [script, message] : cases) {
     try {
@@ -80,6 +87,46 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ScriptParse, LongLinesAndLongValuesAreShownCutShort) {
+  for (const std::string& script : {std::string(100000, 'x') + "\n", "tap " + std::string(4000, '7') + "x 1\n",
+                                    "wait 1\n" + std::string(5000, '#') + "\n"}) {
+    try {
+      parseScript(script, "test.script");
+      ADD_FAILURE() << "accepted a line of " << script.size() << " characters";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_LT(message.size(), 300u) << message;
+      EXPECT_NE(message.find("..."), std::string::npos) << message;
+    }
+  }
+  EXPECT_EQ(parseScript("wait 1\n" + std::string(4000, '#') + "\n", "test.script").size(), 1u) << "a long comment fits";
+}
+
+TEST(ScriptLoad, RefusesWhatIsNotAScriptFile) {
+  host::test::TempDir tmp;
+  {
+    std::ofstream big(tmp / "big.script", std::ios::binary);
+    const std::string comments(1024, '#');
+    for (int i = 0; i <= 4 * 1024; ++i) big << comments << "\n";
+  }
+  std::ofstream(tmp / "fine.script") << "wait 2\n";
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {tmp.path(), "is a folder, not a file"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {tmp / "missing.script", "there is no script"},
+      {tmp / "big.script", "is larger than 4 MiB"},
+  };
+  for (const auto& [file, message] : cases) {
+    try {
+      loadScript(file);
+      ADD_FAILURE() << "loaded " << file;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(loadScript(tmp / "fine.script").size(), 1u);
 }
 
 TEST(ScriptParse, AMonkeyIsTheSameStreamForTheSameSeedAndStaysOnTheScreen) {
