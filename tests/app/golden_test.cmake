@@ -7,8 +7,8 @@
 #
 # Expects APP, COMPARE (golden_compare), REFERENCE, WORK, SIZE, FRAMES,
 # CHANNEL_TOLERANCE and MAX_FRACTION; SCRIPT (a script that ends with quit,
-# run instead of FRAMES frames) and IGNORE ("X,Y,W,H": a rectangle left out
-# of the comparison) are optional.
+# run instead of FRAMES frames), IGNORE ("X,Y,W,H": a rectangle left out
+# of the comparison) and TOOLS (the app's --tools list) are optional.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ACTUAL ${WORK}/actual.png)
@@ -18,6 +18,9 @@ else()
   set(run --frames ${FRAMES})
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
+if(DEFINED TOOLS)
+  list(APPEND run --tools ${TOOLS})
+endif()
 run_app(--headless --renderer software --size ${SIZE} --seed 7 ${run} --screenshot ${ACTUAL} --data-dir ${WORK}/data)
 
 if(DEFINED ENV{RANDOMISER_UPDATE_GOLDEN} AND NOT "$ENV{RANDOMISER_UPDATE_GOLDEN}" STREQUAL "")

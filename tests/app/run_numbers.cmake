@@ -20,7 +20,9 @@ else()
   set(dumps "DUMP_DRAWN;DUMP_REFUSED")
 endif()
 script_with_dumps(${WORK}/${TOOL}.in.script "${dumps}")
-run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+# The number tools and the dice only, so the icons stay where the scripts tap
+# them as other tools arrive before them in the title order.
+run_app(--headless --seed 7 --tools single_number,large_ball,number_set,dice --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 # Fails unless VALUE is a whole number within LOW..HIGH.
 function(expect_in_range what value low high)
