@@ -71,3 +71,8 @@ add_custom_command(
   COMMENT "Setting the 52 small cards"
   VERBATIM)
 randomiser_atlas(cards TOOL FOLDERS cards GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/cards/.stamp)
+# The large shaded ball (single large ball tool; the lottery shows its drawn
+# number on it too, and lists the same sheet): body, face, gloss and shadow.
+randomiser_atlas(large_ball TOOL FOLDERS large_ball)
+# The number set tool: its grid tile.
+randomiser_atlas(number_set TOOL FOLDERS number_set)
