@@ -23,6 +23,12 @@
 // frame. Exit status: 0 target met, 1 missed (or our frame took more than
 // the one draw call 300 sprites of one sheet need), 2 could not measure.
 //
+// With --lottery ours is instead the app's lottery frame: the start and main
+// scenes with the lottery tool, opened, its machine filled and the range
+// 0-99, so all 100 balls tumble in the globe (each ball three quads of the
+// balls sheet: 300 quads, testsprite2's count), with everything else the
+// lottery screen draws.
+//
 // Options: --no-target (the ratio is printed, not judged: for short runs on
 // busy machines; the draw calls are still checked),
 // --reports N (five-second reports measured per round, default 2),
@@ -54,6 +60,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/start_scene.h"
 #include "core/CGame_Controller.h"
 #include "core/Game.h"
 #include "graphics/CAtlasManager.h"
@@ -68,6 +75,9 @@
 #include "host/scene.h"
 #include "host/text.h"
 #include "host/texture.h"
+#include "tools/CBallManager.h"
+#include "tools/CGlobalStyleLottery.h"
+#include "tools/CTitle.h"
 
 extern char** environ;
 
@@ -243,6 +253,32 @@ void buildScene(host::World& world) {
   }
 }
 
+// The app's lottery as the run command shows it: opened from the title,
+// the machine filled, range 0-99. Runs frames through _frame until then.
+template <class Frame>
+void buildLottery(host::World& world, Frame&& _frame) {
+  world.screen() = {kWidth, kHeight};
+  app::buildStartScene(world);
+  app::loadScreenScene(world, "main", {"lottery"});
+  for (int i = 0; i < 120; ++i) _frame();
+  CTitle* title = CTitle::Instance();
+  if (!title) fail("the title did not start");
+  title->Clicked("0");
+  CBallManager* machine = nullptr;
+  for (int i = 0; i < 600 && !(machine && machine->m_State == CBallManager::_State::Playing); ++i) {
+    _frame();
+    machine = CBallManager::Instance();
+  }
+  CGlobalStyleLottery* lottery = world.findFirst<CGlobalStyleLottery>();
+  if (!machine || machine->m_State != CBallManager::_State::Playing || !lottery || !lottery->m_MinimumEditBox ||
+      !lottery->m_MaximumEditBox)
+    fail("the lottery did not fill its machine");
+  lottery->m_MinimumEditBox->SetText("0");
+  lottery->m_MaximumEditBox->SetText("99");
+  machine->ResetBallsAfterMinMaxUpdate();
+  if (machine->VisibleBalls() != 100) fail("the lottery moves " + std::to_string(machine->VisibleBalls()) + " balls, not 100");
+}
+
 struct Ours {
   double msPerFrame = 0.0;
   double updateMs = 0.0, renderMs = 0.0, presentMs = 0.0;  // per frame, the final wait in present
@@ -406,6 +442,7 @@ struct Options {
   std::string testsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";
   std::optional<std::string> screenshot;
   bool judge = true;
+  bool lottery = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -429,6 +466,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--testsprite") o.testsprite = value();
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--no-target") o.judge = false;
+    else if (a == "--lottery") o.lottery = true;
     else fail("unknown option " + a + " (see the top of bench/bench_vs_testsprite.cpp)");
   }
   return o;
@@ -453,10 +491,13 @@ int main(int argc, char** argv) {
       std::filesystem::remove_all(dir, ec);
     }
   } cleanup{work};
-  writeContent(work / "content");
   writeBmp(work / "ball.bmp");
   std::filesystem::create_directories(work / "data");
-  host::setContentRoot(work / "content");
+  // The lottery reads the app's own content; the sprites a sheet of their own.
+  if (!options.lottery) {
+    writeContent(work / "content");
+    host::setContentRoot(work / "content");
+  }
   host::setDataDirOverride(work / "data");
   host::Preferences::resetShared();
   host::setStderrLogging(false);
@@ -472,11 +513,17 @@ int main(int argc, char** argv) {
   }
   const std::string driver = ours.target->driver();
   ours.renderer = std::make_unique<host::Renderer>(*ours.target);
-  buildScene(ours.world);
-
-  std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
-              "%s target\n",
-              kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  if (options.lottery) {
+    buildLottery(ours.world, [&] { ours.frame(); });
+    std::printf("frame benchmark: the lottery with 100 balls (300 quads) tumbling in the globe, against testsprite2's %d "
+                "sprites of %d x %d, on a %d x %d headless %s target\n",
+                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  } else {
+    buildScene(ours.world);
+    std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
+                "%s target\n",
+                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  }
   std::fflush(stdout);
 
   std::vector<double> ourMs, theirMs, ratios;
@@ -491,7 +538,7 @@ int main(int argc, char** argv) {
                 last.msPerFrame, theirs.msPerFrame, static_cast<long long>(theirs.frames), ratios.back());
     std::fflush(stdout);
   }
-  if (last.stats.meshesDrawn != kSprites) {
+  if (!options.lottery && last.stats.meshesDrawn != kSprites) {
     std::printf("our frame drew %d sprites, not %d: the scene is wrong, no comparison\n", last.stats.meshesDrawn,
                 kSprites);
     return 2;
@@ -508,7 +555,7 @@ int main(int argc, char** argv) {
               last.renderMs, last.presentMs);
   std::printf("testsprite2: %.3f ms/frame%s; SDL render calls per frame: %d (%d copies for the sprites, %d others)\n",
               median(theirMs), of, kSprites + kTheirOtherCalls, kSprites, kTheirOtherCalls);
-  if (last.stats.drawCalls != 1) {
+  if (!options.lottery && last.stats.drawCalls != 1) {
     std::printf("our frame took %d draw calls; 300 sprites of one sheet take one\n", last.stats.drawCalls);
     return 1;
   }

@@ -76,3 +76,6 @@ randomiser_atlas(cards TOOL FOLDERS cards GENERATED DEPENDS ${RANDOMISER_GENERAT
 randomiser_atlas(large_ball TOOL FOLDERS large_ball)
 # The number set tool: its grid tile.
 randomiser_atlas(number_set TOOL FOLDERS number_set)
+# The lottery tool: the globe, the box, the light behind the drawn ball and
+# the strip's tiles (the balls themselves are on the balls sheet).
+randomiser_atlas(lottery TOOL FOLDERS lottery)

@@ -39,4 +39,7 @@ SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" build/release/bench/randomiser_bench
 echo
 echo "== build/release/bench/randomiser_bench_testsprite"
 build/release/bench/randomiser_bench_testsprite || status=1
+echo
+echo "== build/release/bench/randomiser_bench_testsprite --lottery"
+build/release/bench/randomiser_bench_testsprite --lottery || status=1
 exit "$status"
