@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "host/files.h"
 #include "host/log.h"
 #include "host/random.h"
@@ -311,6 +315,49 @@ TEST(RandomListStore, BuiltInListsInEveryLanguageWithEnglishFallback) {
     if (shape.empty()) shape = sizes;
     EXPECT_EQ(sizes, shape) << c.language;
   }
+}
+
+// A process making and editing lists is killed at a random moment: the file
+// is then always one whole version (its entries a prefix of what was added),
+// and the next run goes on writing it.
+TEST(RandomListStore, KilledWhileWritingLeavesAWholeFile) {
+  host::Rng rng(2014);
+  int cutMidway = 0;  // trials killed after some entries were written
+  for (int trial = 0; trial < 12; ++trial) {
+    ListsDir d;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CRandomListStore store(d.file);
+      store.Load(kBuiltIn);
+      int32_t id = 0;
+      if (store.CreateList("K", &id) != Result::Done) _exit(2);
+      for (int i = 0;; ++i) {
+        if (store.AddItem(id, "e" + std::to_string(i)) != Result::Done) _exit(3);
+        if (i % 7 == 6 && store.EditItem(id, i, "e" + std::to_string(i)) != Result::Done) _exit(4);
+      }
+    }
+    usleep(static_cast<useconds_t>(rng.range(2000, 60000)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+    if (!std::filesystem::exists(d.file)) continue;  // killed before its first write
+    host::ScopedLogCapture log;
+    CRandomListStore store(d.file);
+    store.Load(kBuiltIn);
+    ASSERT_TRUE(d.asides().empty()) << "trial " << trial << ": a damaged file";
+    const CListData* k = store.findByName("K");
+    if (!k) continue;  // killed while the list was being added
+    for (size_t i = 0; i < k->m_ListItems.size(); ++i) ASSERT_EQ(k->m_ListItems[i], "e" + std::to_string(i));
+    const size_t before = k->m_ListItems.size();
+    if (before > 0) ++cutMidway;
+    ASSERT_EQ(store.AddItem(k->m_Id, "after"), Result::Done);
+    CRandomListStore again(d.file);
+    again.Load(kBuiltIn);
+    EXPECT_EQ(again.findByName("K")->m_ListItems.size(), before + 1);
+  }
+  EXPECT_GE(cutMidway, 6) << "most kills should land among the writes";
 }
 
 TEST(RandomListStore, PicksAreUniformAndNoRepeatsGivesEachEntryOncePerRound) {
