@@ -28,9 +28,10 @@ struct XmlState {
 namespace {
 
 // Parse options: the defaults (escapes, CDATA, end-of-line and attribute
-// whitespace normalisation); DOCTYPE, declarations, comments and
-// processing instructions are not kept.
-constexpr unsigned kParseOptions = pugi::parse_default;
+// whitespace normalisation) and comments, which are no children but are
+// kept through a save (a user's note in a file they own is not lost);
+// DOCTYPE, declarations and processing instructions are not kept.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
 
 bool isNameStart(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;

@@ -11,7 +11,8 @@
 //
 // Only elements are nodes here: comments, processing instructions and the
 // declaration are no children, so a translator's comment in a table is never
-// read as an entry. Text inside an element is its text().
+// read as an entry (comments are kept, though, and written back by a save).
+// Text inside an element is its text().
 //
 // Handles are safe to keep. A node handle keeps its document alive, and an
 // element removed from its document is kept aside (not freed) until the
