@@ -11,6 +11,7 @@
 #include "host/prefs.h"
 #include "host/random.h"
 #include "host/text.h"
+#include "tools/CBall.h"
 #include "tools/CBallManager.h"
 #include "tools/CDrawnBallPrefab.h"
 #include "tools/CGameManager.h"
@@ -128,7 +129,10 @@ void CDrawnBalls::BuildBoard() {
     tile.setLocalPosition({static_cast<float>(n % 10) * m_BoardSpacing.x,
                            -static_cast<float>(n / 10) * m_BoardSpacing.y, 0.0f});
     tile.setActive(true);
-    if (CDrawnBallPrefab* look = tile.getComponent<CDrawnBallPrefab>())
+    // A small ball of its own decade, or a tile in the decade colour.
+    if (CBall* ball = tile.getComponent<CBall>())
+      ball->UpdateValue(n);
+    else if (CDrawnBallPrefab* look = tile.getComponent<CDrawnBallPrefab>())
       look->SetValue(gm ? gm->GetColourFromNumber(n) : host::Color{}, n);
     CSprite* sprite = tile.getComponent<CSprite>();
     if (!sprite) {

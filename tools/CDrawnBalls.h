@@ -18,8 +18,9 @@
 //
 // The board: m_Balls[i] marks number i. When it is empty at start and a
 // tile template is set, the board is made of 100 copies of the template,
-// ten to a row under m_DrawnBallParent; a tile that carries a
-// CDrawnBallPrefab shows its number in its decade colour.
+// ten to a row under m_DrawnBallParent; a tile that carries a CBall shows
+// its number as a small ball, one that carries a CDrawnBallPrefab as a tile
+// in its decade colour.
 
 #include <cstdint>
 #include <string>
