@@ -21,7 +21,8 @@ void CBallManager::C3DBallData::describe(host::RecordBuilder<C3DBallData>& _reco
       .field("m_BallMaterial", &C3DBallData::m_BallMaterial)
       .field("m_NumberMaterial", &C3DBallData::m_NumberMaterial)
       .field("m_Value", &C3DBallData::m_Value)
-      .field("m_BallLook", &C3DBallData::m_BallLook);
+      .field("m_BallLook", &C3DBallData::m_BallLook)
+      .field("m_LargeBall", &C3DBallData::m_LargeBall);
 }
 
 void CBallManager::CTypeData::describe(host::RecordBuilder<CTypeData>& _record) {
@@ -382,10 +383,10 @@ void CBallManager::Show3DBall() {
 
   if (type) {
     const C3DBallData& look = type->m_3DBallData;
-    if (CBaseGraphic* body = look.m_BallMaterial.get()) {
-      const CGameManager* gm = CGameManager::Instance();
-      body->SetColour(gm ? gm->GetColourFromNumber(n) : host::Color{}, 1.0f);
-    }
+    const CGameManager* gm = CGameManager::Instance();
+    const host::Color colour = gm ? gm->GetColourFromNumber(n) : host::Color{};
+    if (CBaseGraphic* body = look.m_BallMaterial.get()) body->SetColour(colour, 1.0f);
+    if (CLargeBall* large = look.m_LargeBall.get()) large->ShowValueWithColour(n, colour);
     if (CSprite* number = look.m_NumberMaterial.get()) number->UpdateResource(CBall::NumberImage(n));
     if (CBaseBitmapFont* value = look.m_Value.get()) value->SetText(std::to_string(n));
     if (CBall* ball = look.m_BallLook.get()) ball->UpdateValue(n);

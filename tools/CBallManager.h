@@ -31,6 +31,7 @@
 #include "host/registry.h"
 #include "host/scene.h"
 #include "tools/CBall.h"
+#include "tools/CLargeBall.h"
 
 class CBallManager : public CSingleton<CBallManager> {
   HOST_COMPONENT(CBallManager, CSingleton<CBallManager>)
@@ -52,6 +53,7 @@ class CBallManager : public CSingleton<CBallManager> {
     host::Ref<CSprite> m_NumberMaterial;       // takes the number's image, optional
     host::Ref<CBaseBitmapFont> m_Value;        // shows the number, optional
     host::Ref<CBall> m_BallLook;               // a ball look that shows the number, optional
+    host::Ref<CLargeBall> m_LargeBall;         // the large shaded ball: shows the number in its colour, optional
     static void describe(host::RecordBuilder<C3DBallData>& _record);
   };
 
