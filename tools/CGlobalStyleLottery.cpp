@@ -54,6 +54,9 @@ void CGlobalStyleLottery::SetActive(const host::ObjectRef& _object, bool _active
 host::Vec2 CGlobalStyleLottery::GetMinMaxBallValues() {
   const CEditBox* minBox = m_MinimumEditBox.get();
   const CEditBox* maxBox = m_MaximumEditBox.get();
+  // A box being edited shows a blank text until the keyboard is done: the
+  // range stays the last one that read.
+  if ((minBox && minBox->m_IsFocus) || (maxBox && maxBox->m_IsFocus)) return m_LastRange;
   const std::optional<int32_t> min = minBox ? host::parseInt32(minBox->Text()) : std::nullopt;
   const std::optional<int32_t> max = maxBox ? host::parseInt32(maxBox->Text()) : std::nullopt;
   if (!min || !max) {
