@@ -134,6 +134,8 @@ BENCHMARK(BM_TemplateCopy);
 
 #include "graphics/CBaseBitmapFont.h"
 #include "host/renderer.h"
+#include "tools/CBallManager.h"
+#include "tools/CGlobalStyleLottery.h"
 #include "tools/CRollTheDice.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
@@ -240,5 +242,55 @@ void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, false); }
 void BM_DiceToolIdleFrame(benchmark::State& state) { ScreenFrame(state, true); }
 BENCHMARK(BM_TitleIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiceToolIdleFrame)->Unit(benchmark::kMillisecond);
+
+// The lottery: a frame with all 100 balls tumbling in the globe (range
+// 0-99: motion, rebuilt drawers, sort, batch, draw), and an idle frame once
+// the balls are hidden, which must allocate nothing. Draw calls per frame:
+// the balls and their numbers are one run of the balls sheet.
+void LotteryFrame(benchmark::State& state, bool tumbling) {
+  BenchData data;
+  App app;
+  if (!app.target) {
+    state.SkipWithError(app.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) app.frame();
+  // The lottery's id is its place in the title order among the tools there are.
+  const CGlobalStyleLottery* tool = app.world.findFirst<CGlobalStyleLottery>();
+  const CToolEntry* entry = tool ? tool->object().getComponent<CToolEntry>() : nullptr;
+  if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
+  CBallManager* machine = nullptr;
+  for (int i = 0; i < 600; ++i) {
+    app.frame();
+    machine = CBallManager::Instance();
+    if (machine && machine->m_State == CBallManager::_State::Playing) break;
+  }
+  CGlobalStyleLottery* lottery = app.world.findFirst<CGlobalStyleLottery>();
+  if (!machine || machine->m_State != CBallManager::_State::Playing || !lottery || !lottery->m_MinimumEditBox ||
+      !lottery->m_MaximumEditBox) {
+    state.SkipWithError("the lottery did not fill its machine");
+    return;
+  }
+  lottery->m_MinimumEditBox->SetText("0");
+  lottery->m_MaximumEditBox->SetText("99");
+  machine->ResetBallsAfterMinMaxUpdate();
+  if (!tumbling) machine->HideBalls();
+  for (int i = 0; i < 60; ++i) app.frame();
+  const uint64_t before = g_allocations.load();
+  int64_t rebuilt = 0;
+  for (auto _ : state) {
+    app.frame();
+    rebuilt += app.renderer->stats().meshesRebuilt;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
+  state.counters["draw calls"] = app.renderer->stats().drawCalls;
+  state.counters["moving balls"] = machine->VisibleBalls();
+}
+void BM_LotteryTumblingFrame(benchmark::State& state) { LotteryFrame(state, true); }
+void BM_LotteryIdleFrame(benchmark::State& state) { LotteryFrame(state, false); }
+BENCHMARK(BM_LotteryTumblingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotteryIdleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,12 @@
 // Prints ours, theirs, the ratio (target at most 1.1), and draw calls per
 // frame. Exit status: 0 target met, 1 missed, 2 could not measure.
 //
+// With --lottery ours is instead the app's lottery frame: the start and main
+// scenes with the lottery tool, opened, its machine filled and the range
+// 0-99, so all 100 balls tumble in the globe (each ball three quads of the
+// balls sheet: 300 quads, testsprite2's count), with everything else the
+// lottery screen draws.
+//
 // Options: --reports N (five-second reports measured per round, default 2),
 // --rounds N (default 1; the median is reported), --warmup N (our warm-up
 // frames, default 120), --renderer NAME (default opengl), --testsprite PATH,
@@ -51,6 +57,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/start_scene.h"
 #include "core/CGame_Controller.h"
 #include "core/Game.h"
 #include "graphics/CAtlasManager.h"
@@ -65,6 +72,9 @@
 #include "host/scene.h"
 #include "host/text.h"
 #include "host/texture.h"
+#include "tools/CBallManager.h"
+#include "tools/CGlobalStyleLottery.h"
+#include "tools/CTitle.h"
 
 extern char** environ;
 
@@ -240,6 +250,32 @@ void buildScene(host::World& world) {
   }
 }
 
+// The app's lottery as the run command shows it: opened from the title,
+// the machine filled, range 0-99. Runs frames through _frame until then.
+template <class Frame>
+void buildLottery(host::World& world, Frame&& _frame) {
+  world.screen() = {kWidth, kHeight};
+  app::buildStartScene(world);
+  app::loadScreenScene(world, "main", {"lottery"});
+  for (int i = 0; i < 120; ++i) _frame();
+  CTitle* title = CTitle::Instance();
+  if (!title) fail("the title did not start");
+  title->Clicked("0");
+  CBallManager* machine = nullptr;
+  for (int i = 0; i < 600 && !(machine && machine->m_State == CBallManager::_State::Playing); ++i) {
+    _frame();
+    machine = CBallManager::Instance();
+  }
+  CGlobalStyleLottery* lottery = world.findFirst<CGlobalStyleLottery>();
+  if (!machine || machine->m_State != CBallManager::_State::Playing || !lottery || !lottery->m_MinimumEditBox ||
+      !lottery->m_MaximumEditBox)
+    fail("the lottery did not fill its machine");
+  lottery->m_MinimumEditBox->SetText("0");
+  lottery->m_MaximumEditBox->SetText("99");
+  machine->ResetBallsAfterMinMaxUpdate();
+  if (machine->VisibleBalls() != 100) fail("the lottery moves " + std::to_string(machine->VisibleBalls()) + " balls, not 100");
+}
+
 struct Ours {
   double msPerFrame = 0.0;
   double updateMs = 0.0, renderMs = 0.0, presentMs = 0.0;  // per frame, the final wait in present
@@ -402,6 +438,7 @@ struct Options {
   std::string renderer = "opengl";
   std::string testsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";
   std::optional<std::string> screenshot;
+  bool lottery = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -424,6 +461,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--renderer") o.renderer = value();
     else if (a == "--testsprite") o.testsprite = value();
     else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--lottery") o.lottery = true;
     else fail("unknown option " + a + " (see the top of bench/bench_vs_testsprite.cpp)");
   }
   return o;
@@ -448,10 +486,13 @@ int main(int argc, char** argv) {
       std::filesystem::remove_all(dir, ec);
     }
   } cleanup{work};
-  writeContent(work / "content");
   writeBmp(work / "ball.bmp");
   std::filesystem::create_directories(work / "data");
-  host::setContentRoot(work / "content");
+  // The lottery reads the app's own content; the sprites a sheet of their own.
+  if (!options.lottery) {
+    writeContent(work / "content");
+    host::setContentRoot(work / "content");
+  }
   host::setDataDirOverride(work / "data");
   host::Preferences::resetShared();
   host::setStderrLogging(false);
@@ -467,11 +508,17 @@ int main(int argc, char** argv) {
   }
   const std::string driver = ours.target->driver();
   ours.renderer = std::make_unique<host::Renderer>(*ours.target);
-  buildScene(ours.world);
-
-  std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
-              "%s target\n",
-              kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  if (options.lottery) {
+    buildLottery(ours.world, [&] { ours.frame(); });
+    std::printf("frame benchmark: the lottery with 100 balls (300 quads) tumbling in the globe, against testsprite2's %d "
+                "sprites of %d x %d, on a %d x %d headless %s target\n",
+                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  } else {
+    buildScene(ours.world);
+    std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
+                "%s target\n",
+                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+  }
   std::fflush(stdout);
 
   std::vector<double> ourMs, theirMs, ratios;
@@ -486,7 +533,7 @@ int main(int argc, char** argv) {
                 last.msPerFrame, theirs.msPerFrame, static_cast<long long>(theirs.frames), ratios.back());
     std::fflush(stdout);
   }
-  if (last.stats.meshesDrawn != kSprites) {
+  if (!options.lottery && last.stats.meshesDrawn != kSprites) {
     std::printf("our frame drew %d sprites, not %d: the scene is wrong, no comparison\n", last.stats.meshesDrawn,
                 kSprites);
     return 2;

@@ -15,6 +15,33 @@ void CPoolManager::describe(host::TypeBuilder<CPoolManager>& t) {
       .op("HideAll", &CPoolManager::HideAll);
 }
 
+void CPoolPrefab::describe(host::RecordBuilder<CPoolPrefab>& _record) {
+  _record.name("CPoolPrefab")
+      .field("m_Name", &CPoolPrefab::m_Name)
+      .field("m_Amount", &CPoolPrefab::m_Amount)
+      .field("m_Object", &CPoolPrefab::m_Object)
+      .field("m_Parent", &CPoolPrefab::m_Parent);
+}
+
+void CPoolPrefabList::describe(host::TypeBuilder<CPoolPrefabList>& t) {
+  t.field("m_Prefabs", &CPoolPrefabList::m_Prefabs).field("m_Added", &CPoolPrefabList::m_Added);
+}
+
+bool CPoolPrefabList::AddToPool() {
+  if (m_Added) return true;
+  CPoolManager* pool = CPoolManager::Instance();
+  if (!pool) return false;
+  m_Added = true;
+  pool->AddPrefabs(m_Prefabs);
+  return true;
+}
+
+void CPoolPrefabList::onDestroy() {
+  if (!m_Added) return;
+  if (CPoolManager* pool = CPoolManager::Instance())
+    for (const CPoolPrefab& prefab : m_Prefabs) pool->RemoveGroups(prefab.m_Name);
+}
+
 CPoolManager::CPoolManager(const CPoolManager& _other)
     : CSingleton(_other), m_UsageTimer(_other.m_UsageTimer), m_Prefabs(_other.m_Prefabs) {}
 
@@ -152,6 +179,23 @@ void CPoolManager::CreatePoolItems(int32_t _amount, const std::string& _poolName
     group().m_PoolPrefabArray.push_back(item);
   }
   group().m_ItemCount = _amount;
+}
+
+void CPoolManager::AddPrefabs(const std::vector<CPoolPrefab>& _prefabs) {
+  for (const CPoolPrefab& prefab : _prefabs) {
+    if (prefab.m_Amount <= 0) continue;
+    m_Prefabs.push_back(prefab);
+    // A copy of the entry: creating copies may reach the pool and add entries.
+    CPoolPrefab entry = prefab;
+    CreatePoolItems(entry.m_Amount, entry.m_Name, &entry);
+  }
+  m_GroupCount = static_cast<int32_t>(m_CompletePrefabArray.size());
+}
+
+void CPoolManager::RemoveGroups(const std::string& _name) {
+  std::erase_if(m_CompletePrefabArray, [&](const CPoolGroup& _group) { return _group.m_GroupName == _name; });
+  std::erase_if(m_Prefabs, [&](const CPoolPrefab& _prefab) { return _prefab.m_Name == _name; });
+  m_GroupCount = static_cast<int32_t>(m_CompletePrefabArray.size());
 }
 
 // ---- handing out --------------------------------------------------------------

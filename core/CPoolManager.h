@@ -27,6 +27,8 @@ struct CPoolPrefab {
   int32_t m_Amount = 0;
   host::ObjectRef m_Object;  // the template
   host::ObjectRef m_Parent;  // none: a new object named after the group, under the manager
+
+  static void describe(host::RecordBuilder<CPoolPrefab>& _record);
 };
 
 // One copy.
@@ -42,6 +44,31 @@ struct CPoolGroup {
   host::ObjectRef m_ParentObject;
   int32_t m_ItemCount = 0;  // copies lookups consider, from the start of the list
   std::vector<CPoolItem> m_PoolPrefabArray;
+};
+
+class CPoolManager;
+
+// A scene's own pool groups: its template entries go to the scene's pool
+// manager (the start scene's) once, when this component is first enabled
+// and the manager is there, and their groups are forgotten again when this
+// component goes (its scene is unloaded). Nothing is made twice.
+class CPoolPrefabList : public host::Component {
+  HOST_COMPONENT(CPoolPrefabList, host::Component)
+
+ public:
+  static void describe(host::TypeBuilder<CPoolPrefabList>& t);
+
+  std::vector<CPoolPrefab> m_Prefabs;
+  bool m_Added = false;  // run-time
+
+  // Hands the entries to the pool manager unless that is done; false without a manager.
+  bool AddToPool();
+
+  void onEnable() override { AddToPool(); }
+  void onFixedStep() override {
+    if (!m_Added) AddToPool();
+  }
+  void onDestroy() override;
 };
 
 class CPoolManager : public CSingleton<CPoolManager> {
@@ -72,6 +99,12 @@ class CPoolManager : public CSingleton<CPoolManager> {
   CPoolPrefab* GetPrefabByObject(const host::SceneObject* _object);
 
   void CreatePoolItems(int32_t _amount, const std::string& _poolName, CPoolPrefab* _prefab);
+  // Template entries of a scene that loads later (a tool's own groups):
+  // appended to m_Prefabs, their copies made now.
+  void AddPrefabs(const std::vector<CPoolPrefab>& _prefabs);
+  // Forgets every group and template entry of that name; the copies are
+  // left to whoever owns their parent.
+  void RemoveGroups(const std::string& _name);
 
   // Hands out the first free copy (cool-down started, m_Enabled set) but
   // leaves it inactive; none when the group is missing or has no free copy.

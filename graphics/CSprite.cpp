@@ -55,6 +55,7 @@ void CSprite::describe(host::TypeBuilder<CSprite>& t) {
   // A button authored in a scene file needs its click lists and its sound.
   t.field("m_ButtonData.m_OnClick", &S::m_ButtonData, &CQuadButton::m_OnClick);
   t.field("m_ButtonData.m_OnRelease", &S::m_ButtonData, &CQuadButton::m_OnRelease);
+  t.field("m_ButtonData.m_Rules", &S::m_ButtonData, &CQuadButton::m_Rules);
   host::FieldInfo audio;
   audio.name = "m_ButtonData.m_AudioSettings.m_Audio";
   audio.kind = host::detail::valueKindOf<std::string>();

@@ -31,5 +31,8 @@ echo "== build/release/bench/randomiser_bench"
 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" build/release/bench/randomiser_bench "$@"
 echo
 echo "== build/release/bench/randomiser_bench_testsprite"
-build/release/bench/randomiser_bench_testsprite
+build/release/bench/randomiser_bench_testsprite || status=$?
+echo
+echo "== build/release/bench/randomiser_bench_testsprite --lottery"
+build/release/bench/randomiser_bench_testsprite --lottery || status=$?
 exit "${status:-0}"

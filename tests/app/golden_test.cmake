@@ -7,8 +7,10 @@
 #
 # Expects APP, COMPARE (golden_compare), REFERENCE, WORK, SIZE, FRAMES,
 # CHANNEL_TOLERANCE and MAX_FRACTION; SCRIPT (a script that ends with quit,
-# run instead of FRAMES frames) and IGNORE ("X,Y,W,H": a rectangle left out
-# of the comparison) are optional.
+# run instead of FRAMES frames), IGNORE ("X,Y,W,H": a rectangle left out
+# of the comparison) and TOOLS (the tool files to load, as --tools takes
+# them: a tool's picture then does not move as other tools arrive) are
+# optional.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ACTUAL ${WORK}/actual.png)
@@ -16,6 +18,9 @@ if(DEFINED SCRIPT)
   set(run --script ${SCRIPT})
 else()
   set(run --frames ${FRAMES})
+endif()
+if(DEFINED TOOLS)
+  list(APPEND run --tools ${TOOLS})
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 run_app(--headless --renderer software --size ${SIZE} --seed 7 ${run} --screenshot ${ACTUAL} --data-dir ${WORK}/data)

@@ -8,7 +8,9 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 script_with_dumps(${SCRIPT} "DUMP_TITLE;DUMP_DICE;DUMP_BACK")
-run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+# The dice tool alone (--tools), so the title page and its icon do not move
+# as other tools arrive.
+run_app(--headless --seed 7 --tools dice --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 
 read_dump(${WORK}/DUMP_TITLE.json T)

@@ -8,7 +8,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 script_with_dumps(${SCRIPT} "TITLE;DICE;SETTINGS")
-run_app(NO_WARNINGS --headless --size 360x640 --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+# The dice tool alone (--tools): its title page then shows it large with its
+# description, whatever other tools there are.
+run_app(NO_WARNINGS --headless --size 360x640 --seed 7 --tools dice --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 # <out>_TOP, _BOTTOM, _LEFT, _RIGHT, _HEIGHT, _WIDTH: the drawn box of the
 # first shown object whose path matches the regular expression, in whole

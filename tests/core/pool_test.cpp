@@ -206,3 +206,36 @@ TEST_F(PoolTest, DestroyedCopyIsNeverHandedOutAndTheInstanceIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene's own pool groups (a tool's): handed to the manager once, when the
+// list is first enabled, and forgotten when the list goes with its scene.
+TEST_F(PoolTest, APrefabListAddsItsGroupsOnceAndTakesThemAwayWhenItGoes) {
+  CPoolManager& pool = makePool({});
+  host::SceneObject& ball = makeTemplate("Ball");
+  host::SceneObject& holder = world.createObject("Holder");
+  host::SceneObject& owner = world.createObject("Tool");
+  owner.setActive(false);
+  CPoolPrefabList& list = owner.addComponent<CPoolPrefabList>();
+  list.m_Prefabs = {{"ball", 4, &ball, &holder}};
+  EXPECT_EQ(pool.FindGroup("ball"), nullptr) << "nothing is made before the list is enabled";
+
+  owner.setActive(true);
+  ASSERT_NE(pool.FindGroup("ball"), nullptr);
+  EXPECT_EQ(pool.FindGroup("ball")->m_ItemCount, 4);
+  EXPECT_EQ(holder.childCount(), 4u);
+  EXPECT_EQ(pool.m_GroupCount, 1);
+  owner.setActive(false);
+  owner.setActive(true);
+  EXPECT_EQ(holder.childCount(), 4u) << "enabling again makes no second set";
+  EXPECT_EQ(nameOf(pool.GetAvailableItemUsingArrayId("ball", 3)), "Ball_3");
+
+  world.destroy(owner);
+  world.runFrame(0.0f);
+  EXPECT_EQ(pool.FindGroup("ball"), nullptr);
+  EXPECT_EQ(pool.m_GroupCount, 0);
+  EXPECT_EQ(pool.GetPrefabByName("ball"), nullptr);
+}
+
+}  // namespace
