@@ -58,3 +58,6 @@ randomiser_atlas(ui FOLDERS frames icons widgets background)
 randomiser_atlas(balls FOLDERS balls GENERATED DEPENDS ${RANDOMISER_GENERATED_ART_DIR}/balls/.stamp)
 # The dice tool: the die faces.
 randomiser_atlas(dice TOOL FOLDERS dice)
+# The large shaded ball (single large ball tool; the lottery shows its drawn
+# number on it too, and lists the same sheet): body, face, gloss and shadow.
+randomiser_atlas(large_ball TOOL FOLDERS large_ball)
