@@ -61,3 +61,5 @@ randomiser_atlas(dice TOOL FOLDERS dice)
 # The large shaded ball (single large ball tool; the lottery shows its drawn
 # number on it too, and lists the same sheet): body, face, gloss and shadow.
 randomiser_atlas(large_ball TOOL FOLDERS large_ball)
+# The number set tool: its grid tile.
+randomiser_atlas(number_set TOOL FOLDERS number_set)

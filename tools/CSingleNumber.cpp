@@ -70,7 +70,7 @@ void CSingleNumber::ShowFinalNumber(bool _finalValue) {
   else widgets::LogProblem(*this, "[ Missing Label ] m_LargeNumber is none");
   if (!_finalValue) return;
   if (const CCheckBox* bounce = m_BounceValueCheckBox.get(); bounce && bounce->Checked())
-    Util::ProcessMessages(m_OnSetFinalValueMessages, static_cast<host::Component*>(this));
+    Util::ProcessMessages(m_OnSetFinalValueMessages, static_cast<host::Component*>(nullptr));
   AddPrefabValueToList(m_LastValue);
   tools::SpeakNumber(m_LastValue);
 }
