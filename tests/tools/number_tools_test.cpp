@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/CTransformAnimate.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "host/log.h"
 #include "host/random.h"
@@ -299,7 +300,9 @@ std::string LargeBallScene() {
         { "name": "Ball", "components": [ { "type": "CLargeBall", "fields": {
             "m_Body": "Tool/Ball/Entry/Body#CSprite", "m_Value": "Tool/Ball/Entry/Value#CBaseBitmapFont",
             "m_Entry": "Tool/Ball/Entry" } } ],
-          "children": [ { "name": "Entry",
+          "children": [ { "name": "Entry", "components": [ { "type": "CTransformAnimate", "fields": {
+              "m_RunOnEnable": true, "m_VerticalAnimate": [[0, 600], [0.3, 0]],
+              "m_OnFinishedAnim": [ { "m_Script": "Recorder#NumberRecorder", "m_Method": "Note", "m_Arguments": "landed" } ] } } ],
             "children": [ { "name": "Body", "components": [ { "type": "CSprite" } ] },
                           { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] },
         )" + Check("Duplicates", false) + "," + Box("Min", "1") + "," + Box("Max", "3") + R"( ] } ] })";
@@ -349,6 +352,26 @@ TEST_F(LargeBallTest, WithoutRepeatsEachCycleGivesEveryNumberOnceAndTheBallShows
   toolObject->sendMessage("CheckAndSaveSavedSettings");
   EXPECT_EQ(tool->Cycle().Remaining(), 2u);
   EXPECT_EQ(prefs().getString("ball"), "0,10,11");
+}
+
+TEST_F(LargeBallTest, EveryDrawRestartsTheBallsEntryFromTheTop) {
+  Make();
+  Show();
+  host::SceneObject& entry = *toolObject->findChild("Ball/Entry");
+  Draw();
+  frame(0.02f);
+  EXPECT_GT(entry.localPosition().y, 500.0f);  // falling in from above
+  for (int i = 0; i < 20; ++i) frame(0.02f);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"landed"}));
+  EXPECT_EQ(entry.localPosition().y, 0.0f);
+  // A draw while the ball is still falling starts the fall again: one landing.
+  Draw();
+  for (int i = 0; i < 5; ++i) frame(0.02f);
+  Draw();
+  frame(0.02f);
+  EXPECT_GT(entry.localPosition().y, 500.0f);
+  for (int i = 0; i < 20; ++i) frame(0.02f);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"landed", "landed"}));
 }
 
 TEST_F(LargeBallTest, DuplicatesAllowedDrawsFromTheWholeRangeEveryTime) {
