@@ -75,8 +75,7 @@ void CSingleNumber::ShowFinalNumber(bool _finalValue) {
   tools::SpeakNumber(m_LastValue);
 }
 
-void CSingleNumber::onFixedStep() {
-  CBaseApp::onFixedStep();
+void CSingleNumber::OnAppFixedStep() {
   if (!m_Cycling || m_State != CBaseApp::_State::Loaded) return;
   m_InternalCycleTimer += world().time().fixedStep * m_CycleTimerMultiplier;
   if (m_InternalCycleTimer < m_NextValueUpdateTimer) return;

@@ -88,10 +88,9 @@ class CSingleNumber : public CBaseApp {
 
   _State State() const;
 
-  // ---- lifecycle ----
-  void onFixedStep() override;
-
  protected:
+  // The flick clock.
+  void OnAppFixedStep() override;
   std::string BuildSettingsText() const override;
   void ApplySettingsText(const std::string& _settings) override;
   void OnAppShown() override;

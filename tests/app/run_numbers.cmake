@@ -1,11 +1,9 @@
 # Runs the app headless on one number tool's script (TOOL: single_number,
 # large_ball or number_set; the script is tests/app/TOOL.script, its ${DUMP_*}
 # dump files in WORK, ${OPEN} the steps that open the tool) and reads the
-# results the user sees from the scene dumps. OPEN_TAP is where the tool's
-# icon is on the title ("X Y"); without it the tool's scene is shown alone
-# (SCENE_ARGS).: each drawn number lies in the
-# range typed on the keyboard, and what each tool keeps (history, cycle,
-# tiles) agrees with it.
+# results the user sees from the scene dumps: the icon at OPEN_TAP ("X Y")
+# on the title opened the tool, each drawn number lies in the range typed on
+# the keyboard, and what each tool keeps (history, cycle, tiles) agrees.
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -13,11 +11,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 
 set(script ${CMAKE_CURRENT_LIST_DIR}/${TOOL}.script)
 file(READ ${script} text)
-if(DEFINED OPEN_TAP)
-  set(open "wait 30\ntap ${OPEN_TAP}\nwait 0.6s")
-else()
-  set(open "wait 30")
-endif()
+set(open "wait 30\ntap ${OPEN_TAP}\nwait 0.6s")
 string(REPLACE "\${OPEN}" "${open}" text "${text}")
 file(WRITE ${WORK}/${TOOL}.in.script "${text}")
 if(TOOL STREQUAL "large_ball")
@@ -26,7 +20,7 @@ else()
   set(dumps "DUMP_DRAWN;DUMP_REFUSED")
 endif()
 script_with_dumps(${WORK}/${TOOL}.in.script "${dumps}")
-run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data ${SCENE_ARGS})
+run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 # Fails unless VALUE is a whole number within LOW..HIGH.
 function(expect_in_range what value low high)
@@ -34,6 +28,18 @@ function(expect_in_range what value low high)
     message(FATAL_ERROR "${what} shows \"${value}\", not a number from ${low} to ${high}")
   endif()
 endfunction()
+
+set(header_single_number "Random Number")
+set(header_large_ball "Big Ball")
+set(header_number_set "Number Set")
+if(TOOL STREQUAL "large_ball")
+  read_dump(${WORK}/DUMP_1.json H)
+else()
+  read_dump(${WORK}/DUMP_DRAWN.json H)
+endif()
+if(NOT H_CommonUI_Header_Name STREQUAL header_${TOOL})
+  message(FATAL_ERROR "the header shows \"${H_CommonUI_Header_Name}\", not \"${header_${TOOL}}\": the icon did not open the tool")
+endif()
 
 if(TOOL STREQUAL "single_number")
   read_dump(${WORK}/DUMP_DRAWN.json D)
