@@ -10,8 +10,8 @@ namespace {
 int32_t ReadBox(const host::Component& _tool, const host::Ref<CEditBox>& _box, const char* _which) {
   const CEditBox* box = _box.get();
   if (!box) throw host::ParseError(std::string("the ") + _which + " box is none");
-  if (const std::optional<int32_t> value = host::parseInt32(box->Text())) return *value;
-  throw host::ParseError(std::string("the ") + _which + " box " + box->object().path() + " holds \"" + box->Text() +
+  if (const std::optional<int32_t> value = host::parseInt32(box->Value())) return *value;
+  throw host::ParseError(std::string("the ") + _which + " box " + box->object().path() + " holds \"" + box->Value() +
                          "\", not a whole 32-bit number; " + _tool.object().path() + " draws nothing");
 }
 
@@ -26,7 +26,7 @@ NumberRange ReadRange(const host::Component& _tool, const host::Ref<CEditBox>& _
 
 std::string BoxText(const host::Ref<CEditBox>& _box) {
   const CEditBox* box = _box.get();
-  return box ? box->Text() : std::string();
+  return box ? box->Value() : std::string();
 }
 
 void SetBoxText(const host::Ref<CEditBox>& _box, const std::string& _text) {

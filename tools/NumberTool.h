@@ -18,7 +18,7 @@ namespace tools {
 NumberRange ReadRange(const host::Component& _tool, const host::Ref<CEditBox>& _minimum,
                       const host::Ref<CEditBox>& _maximum);
 
-// The text of a box, "" for none.
+// The value of a box (while it is being edited, the one from before), "" for none.
 std::string BoxText(const host::Ref<CEditBox>& _box);
 // Sets a box's value (shown, not sent) when there is a box.
 void SetBoxText(const host::Ref<CEditBox>& _box, const std::string& _text);

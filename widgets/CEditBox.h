@@ -75,6 +75,10 @@ class CEditBox : public CBaseUIComponent {
   bool m_AllowSeparators = false;
 
   const std::string& Text() const { return m_TextSettings.m_Text; }
+  // The value the box stands for: while an edit is in progress (the text is
+  // blank then) the value from before it, else the text. What a tool reads
+  // when it draws or stores, so a draw during typing uses the last good value.
+  const std::string& Value() const { return m_EditStarted ? m_ValueBeforeEdit : m_TextSettings.m_Text; }
 
   // ---- operations ----
   void Edit();

@@ -15,6 +15,7 @@
 
 #include "animation/CTransformAnimate.h"
 #include "graphics/CBaseBitmapFont.h"
+#include "host/keyboard.h"
 #include "host/log.h"
 #include "host/random.h"
 #include "host/scene_file.h"
@@ -55,8 +56,10 @@ std::string TextOf(const CBaseBitmapFont& _label) { return _label.m_Settings.m_U
 // An edit box of the range: whole 32-bit numbers only.
 std::string Box(const char* _name, const char* _text) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CEditBox", "fields": {
+      "m_Label": "Tool/)" + _name + R"(/Text#CBaseBitmapFont",
       "m_TextSettings": { "m_Type": "NumbersOnly", "m_Text": ")" + _text + R"(",
-                          "m_MinMaxValues": [-2147483648, 2147483647] } } } ] })";
+                          "m_MinMaxValues": [-2147483648, 2147483647] } } } ],
+      "children": [ { "name": "Text", "components": [ { "type": "CBaseBitmapFont" } ] } ] })";
 }
 std::string Check(const char* _name, bool _checked) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CCheckBox", "fields": {
@@ -225,6 +228,21 @@ TEST_F(SingleNumberTest, SettingsChangedWhileFlickingAreNotStored) {
   while (tool->State() == CSingleNumber::_State::CycleValues) frame(0.5f);
   toolObject->sendMessage("CheckAndSaveSavedSettings");
   EXPECT_EQ(prefs().getString("single"), "1,1,1,50");
+}
+
+TEST_F(SingleNumberTest, ADrawOrASaveWhileABoxIsBeingEditedUsesItsLastGoodValue) {
+  Make(false);
+  Show();
+  SetRange("7", "7");
+  Max().Edit();  // the box is blank while the keyboard is up
+  ASSERT_EQ(Max().Text(), "");
+  host::ScopedLogCapture log;
+  toolObject->sendMessage("GenerateNumber");
+  EXPECT_EQ(tool->m_LastValue, 7);
+  toolObject->sendMessage("CheckAndSaveSavedSettings");
+  EXPECT_EQ(prefs().getString("single"), "0,1,7,7");
+  EXPECT_FALSE(log.contains(host::LogLevel::Error, "Failed"));
+  host::Keyboard::shared().reset();
 }
 
 TEST_F(SingleNumberTest, TheStripScrollsToTheNewestTileFromTheEighthOn) {
