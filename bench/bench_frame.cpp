@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <new>
 
 #include "app/start_scene.h"
@@ -137,6 +139,9 @@ BENCHMARK(BM_TemplateCopy);
 #include "tools/CBallManager.h"
 #include "tools/CGlobalStyleLottery.h"
 #include "tools/CRollTheDice.h"
+#include "tools/CRandomNumberSet.h"
+#include "tools/CSingleLargeBall.h"
+#include "tools/CSingleNumber.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
 
@@ -206,7 +211,26 @@ BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iteration
 
 // Frames in which nothing moves, on the title and in the dice tool after a
 // roll: allocations, meshes rebuilt and draw calls per frame.
-void ScreenFrame(benchmark::State& state, bool dice) {
+// Opens the tool whose object carries a Tool (by its id on the title) and
+// lets it settle; null when no tool has one.
+template <class Tool>
+Tool* OpenTool(App& _app) {
+  CTitle* title = CTitle::Instance();
+  if (!title) return nullptr;
+  for (size_t id = 0; id < title->m_GamesObjects.size(); ++id) {
+    host::SceneObject* object = title->m_GamesObjects[id].get();
+    Tool* tool = object ? object->getComponent<Tool>() : nullptr;
+    if (!tool) continue;
+    title->Clicked(std::to_string(id));
+    for (int i = 0; i < 60; ++i) _app.frame();
+    return tool;
+  }
+  return nullptr;
+}
+
+// _open (when given) opens a tool and makes its result; then frames in which
+// nothing moves are measured.
+void ScreenFrame(benchmark::State& state, const std::function<std::string(App&)>& _open) {
   BenchData data;
   App app;
   if (!app.target) {
@@ -214,18 +238,13 @@ void ScreenFrame(benchmark::State& state, bool dice) {
     return;
   }
   for (int i = 0; i < 120; ++i) app.frame();  // start-up and the title's fade
-  if (dice) {
-    // The dice tool's id is its place in the title order among the tools there are.
-    const CRollTheDice* diceTool = app.world.findFirst<CRollTheDice>();
-    const CToolEntry* entry = diceTool ? diceTool->object().getComponent<CToolEntry>() : nullptr;
-    if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
-    for (int i = 0; i < 60; ++i) app.frame();
-    if (CRollTheDice* tool = app.world.findFirst<CRollTheDice>()) tool->RollDice();
-    for (int i = 0; i < 120; ++i) app.frame();
-    if (!app.world.find("Dice/Groups/G2")) {
-      state.SkipWithError("the dice tool did not roll");
+  if (_open) {
+    const std::string problem = _open(app);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
       return;
     }
+    for (int i = 0; i < 300; ++i) app.frame();  // every animation of the result has ended
   }
   const uint64_t before = g_allocations.load();
   int64_t rebuilt = 0;
@@ -238,10 +257,47 @@ void ScreenFrame(benchmark::State& state, bool dice) {
   state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
   state.counters["draw calls"] = app.renderer->stats().drawCalls;
 }
-void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, false); }
-void BM_DiceToolIdleFrame(benchmark::State& state) { ScreenFrame(state, true); }
+void BM_TitleIdleFrame(benchmark::State& state) { ScreenFrame(state, {}); }
+void BM_DiceToolIdleFrame(benchmark::State& state) {
+  ScreenFrame(state, [](App& app) -> std::string {
+    CRollTheDice* tool = OpenTool<CRollTheDice>(app);
+    if (!tool) return "no dice tool";
+    tool->RollDice();
+    return app.world.find("Dice/Groups/G2") ? "" : "the dice tool did not roll";
+  });
+}
+// The number tools after a draw (the single number's flick and bounce, the
+// ball's drop, the set's grid) have come to rest.
+void BM_SingleNumberIdleFrame(benchmark::State& state) {
+  ScreenFrame(state, [](App& app) -> std::string {
+    CSingleNumber* tool = OpenTool<CSingleNumber>(app);
+    if (!tool) return "no single number tool";
+    tool->GenerateNumber();
+    for (int i = 0; i < 300; ++i) app.frame();  // the flick
+    return tool->m_PreviousValues.size() == 1 ? "" : "the single number drew nothing";
+  });
+}
+void BM_LargeBallIdleFrame(benchmark::State& state) {
+  ScreenFrame(state, [](App& app) -> std::string {
+    CSingleLargeBall* tool = OpenTool<CSingleLargeBall>(app);
+    if (!tool) return "no large ball tool";
+    tool->DrawBall();
+    return tool->m_LargeBall && tool->m_LargeBall->object().activeInHierarchy() ? "" : "the ball is not shown";
+  });
+}
+void BM_NumberSetIdleFrame(benchmark::State& state) {
+  ScreenFrame(state, [](App& app) -> std::string {
+    CRandomNumberSet* tool = OpenTool<CRandomNumberSet>(app);
+    if (!tool) return "no number set tool";
+    tool->ShowPrefabValues();
+    return tool->m_Prefabs.size() == 36 ? "" : "the number set has no grid";
+  });
+}
 BENCHMARK(BM_TitleIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiceToolIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleNumberIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeBallIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberSetIdleFrame)->Unit(benchmark::kMillisecond);
 
 // The lottery: a frame with all 100 balls tumbling in the globe (range
 // 0-99: motion, rebuilt drawers, sort, batch, draw), and an idle frame once

@@ -64,3 +64,5 @@ randomiser_atlas(large_ball TOOL FOLDERS large_ball)
 # The lottery tool: the globe, the box, the light behind the drawn ball and
 # the strip's tiles (the balls themselves are on the balls sheet).
 randomiser_atlas(lottery TOOL FOLDERS lottery)
+# The number set tool: its grid tile.
+randomiser_atlas(number_set TOOL FOLDERS number_set)

@@ -6,8 +6,9 @@
 // soft floor shadow. The single large ball tool and the lottery show their
 // drawn numbers on it.
 //
-// The ball is one object tree, authored once as the "LargeBall" template of
-// content/scenes/large_ball_part.json's shape (see docs/content.md):
+// The ball is one object tree, the top-level "LargeBall" block of the large
+// ball tool's scene, placed under its tool with "parent" so that its paths
+// read the same in any scene that copies it:
 //
 //   LargeBall        CLargeBall            the whole ball; hidden until shown
 //     Shadow         CSprite, scale anim   grows as the ball falls onto it

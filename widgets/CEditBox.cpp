@@ -19,6 +19,7 @@ void CEditBox::describe(host::TypeBuilder<CEditBox>& t) {
       .field("m_Label", &E::m_Label)
       .field("m_OnEditMessages", &E::m_OnEditMessages)
       .field("m_OnFinishMessages", &E::m_OnFinishMessages)
+      .field("m_OnRejectMessages", &E::m_OnRejectMessages)
       .field("m_OriginalText", &E::m_OriginalText)
       .field("m_KeyClick", &E::m_KeyClick)
       .field("m_Initialised", &E::m_Initialised)
@@ -118,6 +119,7 @@ void CEditBox::SendMessages() {
   if (!m_SavedSettingVar.empty()) widgets::StoreText(m_SavedSettingVar, m_TextSettings.m_Text);
   m_ValueBeforeEdit = m_TextSettings.m_Text;
   m_EditStarted = false;
+  if (rejected) Util::ProcessMessages(m_OnRejectMessages, this);
   // Copied: a receiver may change the box's text while the list goes out.
   const std::string text = m_TextSettings.m_Text;
   Util::ProcessMessages(m_OnFinishMessages, text);

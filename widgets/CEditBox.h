@@ -16,7 +16,8 @@
 // travels on as one value: into comma-separated tool settings and command
 // arguments, where a separator would add fields. A rejected text restores
 // the value from before editing, and the finish list still goes out, with
-// that value.
+// that value. The refusal list goes out first, so the box can say so in
+// its look.
 //
 // The label shows values exactly as typed or stored: never looked up as a
 // localisation key.
@@ -61,6 +62,9 @@ class CEditBox : public CBaseUIComponent {
   CTextSettings m_TextSettings;
   MessageList m_OnEditMessages;
   MessageList m_OnFinishMessages;  // each message's argument becomes the final text
+  // Sent when a finished text is refused, before the finish list: how the
+  // box shows that it kept its last good value (a hint, a shake).
+  MessageList m_OnRejectMessages;
   std::string m_OriginalText;      // the label's text when editing began
   float m_KeyClick = 0.0f;         // not read
   bool m_Initialised = false;
@@ -71,6 +75,10 @@ class CEditBox : public CBaseUIComponent {
   bool m_AllowSeparators = false;
 
   const std::string& Text() const { return m_TextSettings.m_Text; }
+  // The value the box stands for: while an edit is in progress (the text is
+  // blank then) the value from before it, else the text. What a tool reads
+  // when it draws or stores, so a draw during typing uses the last good value.
+  const std::string& Value() const { return m_EditStarted ? m_ValueBeforeEdit : m_TextSettings.m_Text; }
 
   // ---- operations ----
   void Edit();

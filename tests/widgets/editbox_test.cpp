@@ -27,13 +27,15 @@ class EditRecorder : public host::Component {
 
  public:
   static void describe(host::TypeBuilder<EditRecorder>& t) {
-    t.op("Finished", &EditRecorder::Finished).op("Editing", &EditRecorder::Editing);
+    t.op("Finished", &EditRecorder::Finished).op("Editing", &EditRecorder::Editing).op("Refused", &EditRecorder::Refused);
   }
   void Finished(std::string _text) { finished.push_back(std::move(_text)); }
   void Editing() { ++edits; }
+  void Refused() { ++refusals; }
 
   std::vector<std::string> finished;
   int edits = 0;
+  int refusals = 0;
 };
 
 MessageData To(host::Component& _target, const char* _method) {
@@ -63,6 +65,7 @@ class EditBoxTest : public FontTest {
     box.m_SavedSettingVar = _key;
     box.m_OnFinishMessages.push_back(To(*recorder, "Finished"));
     box.m_OnEditMessages.push_back(To(*recorder, "Editing"));
+    box.m_OnRejectMessages.push_back(To(*recorder, "Refused"));
     frames(1);  // the first fixed step loads or stores the value
     return box;
   }
@@ -121,6 +124,7 @@ TEST_F(EditBoxTest, AFinishedTextIsCheckedThenStoredAndSentOrTheValueFromBeforeE
     box.m_AllowSeparators = c.separators;
     box.SetText("7");
     recorder->finished.clear();
+    recorder->refusals = 0;
 
     box.Edit();
     EXPECT_TRUE(box.m_IsFocus);
@@ -134,6 +138,7 @@ TEST_F(EditBoxTest, AFinishedTextIsCheckedThenStoredAndSentOrTheValueFromBeforeE
     EXPECT_EQ(box.Text(), kept);
     EXPECT_EQ(labelText(box), kept);
     EXPECT_EQ(Stored("box"), kept);
+    EXPECT_EQ(recorder->refusals, c.accepted ? 0 : 1);  // the box's look says when it kept its value
   }
 }
 
