@@ -66,3 +66,5 @@ randomiser_atlas(large_ball TOOL FOLDERS large_ball)
 randomiser_atlas(lottery TOOL FOLDERS lottery)
 # The number set tool: its grid tile.
 randomiser_atlas(number_set TOOL FOLDERS number_set)
+# The whack-a-ball tool: its ball, the ball's gloss and the play area's lines.
+randomiser_atlas(whack TOOL FOLDERS whack)
