@@ -121,6 +121,9 @@ void CBallPrefab::ProcessGenericClicks(bool /*_doubleClicked*/) {
   if (controller->m_BaseTouch[0].m_PrevState != CGame_Controller::_STATE::Pressing) return;
   const host::Vec3 point = controller->m_ConvertedPos[0];
   if (app->FrontBallAt(point, m_TapMargin) != this) return;
+  // The same touch may be offered again before the tool removes the ball:
+  // it popped once, and still shields the balls behind it.
+  if (m_Delete) return;
   Clicked();
 }
 

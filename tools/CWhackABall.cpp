@@ -47,7 +47,14 @@ void CWhackABall::describe(host::TypeBuilder<CWhackABall>& t) {
 
 void CWhackABall::RebuildValueList() {
   try {
-    m_Pool.Reset(tools::ReadRange(*this, m_MinimumValue, m_MaximumValue));
+    const tools::NumberRange range = tools::ReadRange(*this, m_MinimumValue, m_MaximumValue);
+    const CCheckBox* box = m_DuplicatesCheckBox.get();
+    const bool duplicates = box && box->Checked();
+    // Balls in flight carry numbers of the old range or cycle, which the new
+    // cycle would hand out again: they go, the history stays.
+    if (m_PoolReady && (range != m_Pool.Range() || duplicates != m_PoolDuplicates)) ClearBallsInFlight();
+    m_Pool.Reset(range);
+    m_PoolDuplicates = duplicates;
     m_PoolReady = true;
   } catch (const std::exception& _error) {
     m_PoolReady = false;
@@ -216,6 +223,17 @@ void CWhackABall::PlaceStripAtStart() {
     swiper->SetOffsetPosition(start);
   }
   if (host::SceneObject* strip = m_SwipeParent.get()) strip->setLocalPosition(start);
+}
+
+void CWhackABall::ClearBallsInFlight() {
+  if (host::SceneObject* parent = m_BallParent.get())
+    for (size_t i = parent->childCount(); i > 0; --i)
+      if (host::SceneObject* child = parent->child(i - 1)) {
+        child->setActive(false);
+        world().destroy(*child);
+      }
+  m_BallPrefabs.clear();
+  if (CGenericClickList* clicks = m_BallClickList.get()) clicks->Clear();
 }
 
 void CWhackABall::ClearBalls() {

@@ -13,7 +13,8 @@
 //   numbers of a shuffled cycle of the range (tools::NoRepeatDraws: uniform
 //   over every order, and its cost grows with the draws, not the range),
 //   and a used-up cycle starts a fresh one. Any change of a setting starts a
-//   fresh cycle.
+//   fresh cycle; a change of the range or the repeats switch also takes the
+//   balls in flight away, as their numbers belong to the old cycle.
 // - History: entry n sits at local x = 240 n on the swipe parent; from the
 //   entry at x >= 2000 (the tenth) on, the strip scrolls to keep the newest
 //   entry in view.
@@ -86,6 +87,8 @@ class CWhackABall : public CBaseApp {
   void CheckAndSaveSavedSettings() override;
   void FadeAppOff() override;
   void ClearBalls();
+  // The balls in flight go (the history stays).
+  void ClearBallsInFlight();
   // Starts a fresh cycle of the range the boxes hold now.
   void RebuildValueList();
   // The colour set of the current language (entry 0 when none matches); none without sets.
@@ -112,6 +115,7 @@ class CWhackABall : public CBaseApp {
   void PlaceStripAtStart();
   tools::NoRepeatDraws m_Pool;
   bool m_PoolReady = false;
+  bool m_PoolDuplicates = false;
   bool m_LoadedThisStep = false;
   std::string m_AuthoredSettings;
 };

@@ -20,7 +20,7 @@ else()
   set(dumps "DUMP_DRAWN;DUMP_REFUSED")
 endif()
 script_with_dumps(${WORK}/${TOOL}.in.script "${dumps}")
-run_app(--headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+run_app(--headless --seed 7 --tools ${TOOL} --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 # Fails unless VALUE is a whole number within LOW..HIGH.
 function(expect_in_range what value low high)

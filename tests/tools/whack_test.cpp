@@ -242,6 +242,19 @@ TEST_F(WhackTest, AChangedSettingStartsAFreshCycle) {
   Part<CCheckBox>("Duplicates").SetToggle("0");
   tool->CheckAndSaveSavedSettings();
   EXPECT_EQ(tool->Pool().Remaining(), 3u);
+  // The rate alone keeps the balls in flight; a new range takes them away
+  // (their numbers belong to the old cycle), the history stays.
+  AddOne();
+  tool->m_BallPrefabs.back()->Clicked();
+  AddOne();
+  Part<CSlider>("Rate").SetValue(3.0f);
+  tool->CheckAndSaveSavedSettings();
+  EXPECT_EQ(tool->m_BallPrefabs.size(), 2u);
+  SetRange("1", "4", false);
+  frame(0.0f);
+  EXPECT_TRUE(tool->m_BallPrefabs.empty());
+  EXPECT_EQ(BallCount(), 0u);
+  EXPECT_EQ(History().size(), 1u);
 }
 
 TEST_F(WhackTest, AtSliderTwoABallComesEverySixTenthsUpToTen) {
@@ -314,9 +327,10 @@ TEST_F(WhackTest, ATapHitsAMovingBallWhereItIsDrawnAndFilesItOnce) {
   Tap(now + Vec3(radius + ball.m_TapMargin - 5.0f, 0.0f, 0.0f));
   EXPECT_TRUE(ball.m_Delete) << "just outside the disc, inside the margin, is a hit";
   ball.Clicked();  // tapped again before it goes: another pop-up, no second entry
-  EXPECT_EQ(History(), std::vector<std::string>{std::to_string(ball.m_ActualValue)});
+  const std::string value = std::to_string(ball.m_ActualValue);
+  EXPECT_EQ(History(), std::vector<std::string>{value});
   EXPECT_EQ(tool->m_PickCount, 1);
-  Steps(1);
+  Steps(1);  // the ball goes
   EXPECT_TRUE(tool->m_BallPrefabs.empty());
   // The pop-up shows the number at the ball's size.
   const host::SceneObject* pops = toolObject->findChild("Pops");
@@ -324,8 +338,7 @@ TEST_F(WhackTest, ATapHitsAMovingBallWhereItIsDrawnAndFilesItOnce) {
   for (size_t i = 0; i < pops->childCount(); ++i)
     if (pops->child(i)->activeSelf()) {
       ++shown;
-      EXPECT_EQ(pops->child(i)->getComponent<CClickedBall>()->m_Value->m_Settings.m_UnmodifiedText,
-                std::to_string(ball.m_ActualValue));
+      EXPECT_EQ(pops->child(i)->getComponent<CClickedBall>()->m_Value->m_Settings.m_UnmodifiedText, value);
     }
   EXPECT_EQ(shown, 2);
 }
