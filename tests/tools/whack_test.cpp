@@ -354,7 +354,8 @@ TEST_F(WhackTest, TwoBallsUnderOneTapPickTheFrontOneOnly) {
     b->m_Position = {100.0f, 0.0f, b->m_ZOrder};
     b->object().setLocalPosition(b->m_Position);
   }
-  frame(0.0f);
+  Steps(1);  // drawn there (each moves a few units)
+  ASSERT_LT(glm::distance(front.m_Background->object().position(), back.m_Background->object().position()), 20.0f);
   Tap(front.m_Background->object().position());
   EXPECT_TRUE(front.m_Delete);
   EXPECT_FALSE(back.m_Delete);
