@@ -79,3 +79,5 @@ randomiser_atlas(number_set TOOL FOLDERS number_set)
 # The lottery tool: the globe, the box, the light behind the drawn ball and
 # the strip's tiles (the balls themselves are on the balls sheet).
 randomiser_atlas(lottery TOOL FOLDERS lottery)
+# The whack-a-ball tool: its ball, the ball's gloss and the play area's lines.
+randomiser_atlas(whack TOOL FOLDERS whack)
