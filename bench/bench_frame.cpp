@@ -14,6 +14,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 #include "app/start_scene.h"
@@ -160,8 +161,15 @@ void BM_NamedMessage(benchmark::State& state) {
   host::SceneObject& o = world.createObject("Target");
   for (int i = 0; i < 3; ++i) o.addComponent<Receiver>();
   std::vector<std::pair<std::string_view, host::Arg>> sends{{kClickSend, false}};
-  for (const RealSend& send : kRealSends)
-    sends.emplace_back(send.name, *send.text ? host::Arg(std::string(send.text)) : host::Arg());
+  // Each argument is made in its place: GCC 12 at -O3 takes a moved
+  // temporary argument for an uninitialised one.
+  for (const RealSend& send : kRealSends) {
+    if (*send.text)
+      sends.emplace_back(std::piecewise_construct, std::forward_as_tuple(send.name),
+                         std::forward_as_tuple(std::in_place_type<std::string>, send.text));
+    else
+      sends.emplace_back(std::piecewise_construct, std::forward_as_tuple(send.name), std::forward_as_tuple());
+  }
   size_t next = 0;
   host::ScopedLogCapture log;  // a wiring fault would log, and so allocate; it is a failure of its own
   const uint64_t before = g_allocations.load();
