@@ -6,6 +6,7 @@
 #include "host/text.h"
 #include "tools/CDrawnCardsPrefab.h"
 #include "widgets/WidgetSupport.h"
+#include "tools/GroupCount.h"
 
 void CRandomCards::describe(host::TypeBuilder<CRandomCards>& t) {
   using C = CRandomCards;
@@ -51,14 +52,7 @@ bool CRandomCards::AnySuitOn() const {
 }
 
 int32_t CRandomCards::CardCount() const {
-  const auto groups = static_cast<int32_t>(m_CardGroups.size());
-  const CSlider* slider = m_Slider.get();
-  if (groups == 0 || !slider) return 0;
-  const float value = slider->Value();
-  // Written so that a value that is no number also gives one card.
-  if (!(value >= 1.0f)) return 1;
-  if (value >= static_cast<float>(groups)) return groups;
-  return static_cast<int32_t>(value);
+  return tools::GroupCountFromSlider(m_Slider.get(), static_cast<int32_t>(m_CardGroups.size()));
 }
 
 // ---- the deck and the draw ----------------------------------------------------

@@ -8,6 +8,7 @@
 #include "host/text.h"
 #include "tools/CRollDicePrefab.h"
 #include "widgets/WidgetSupport.h"
+#include "tools/GroupCount.h"
 
 void CRollTheDice::describe(host::TypeBuilder<CRollTheDice>& t) {
   using D = CRollTheDice;
@@ -28,14 +29,7 @@ void CRollTheDice::describe(host::TypeBuilder<CRollTheDice>& t) {
 // ---- rolling ----------------------------------------------------------------
 
 int32_t CRollTheDice::DiceCount() const {
-  const auto groups = static_cast<int32_t>(m_DiceGroups.size());
-  const CSlider* slider = m_Slider.get();
-  if (groups == 0 || !slider) return 0;
-  const float value = slider->Value();
-  // Written so that a value that is no number also gives one die.
-  if (!(value >= 1.0f)) return 1;
-  if (value >= static_cast<float>(groups)) return groups;
-  return static_cast<int32_t>(value);
+  return tools::GroupCountFromSlider(m_Slider.get(), static_cast<int32_t>(m_DiceGroups.size()));
 }
 
 void CRollTheDice::RollDice() {
