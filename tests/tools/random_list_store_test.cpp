@@ -317,47 +317,55 @@ TEST(RandomListStore, BuiltInListsInEveryLanguageWithEnglishFallback) {
   }
 }
 
-// A process making and editing lists is killed at a random moment: the file
-// is then always one whole version (its entries a prefix of what was added),
-// and the next run goes on writing it.
+// A process making and editing lists is killed at a random moment among its
+// writes: the file is then always one whole version (its entries a prefix of
+// what was added), and the next run goes on writing it. The writer says when
+// its first entry is on disk, so every kill lands among the writes however
+// slowly the machine starts it.
 TEST(RandomListStore, KilledWhileWritingLeavesAWholeFile) {
   host::Rng rng(2014);
-  int cutMidway = 0;  // trials killed after some entries were written
   for (int trial = 0; trial < 12; ++trial) {
     ListsDir d;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       CRandomListStore store(d.file);
       store.Load(kBuiltIn);
       int32_t id = 0;
       if (store.CreateList("K", &id) != Result::Done) _exit(2);
       for (int i = 0;; ++i) {
         if (store.AddItem(id, "e" + std::to_string(i)) != Result::Done) _exit(3);
+        if (i == 0 && (write(ready[1], "r", 1) != 1 || close(ready[1]) != 0)) _exit(5);
         if (i % 7 == 6 && store.EditItem(id, i, "e" + std::to_string(i)) != Result::Done) _exit(4);
       }
     }
-    usleep(static_cast<useconds_t>(rng.range(2000, 60000)));
+    close(ready[1]);
+    char said = 0;
+    const ssize_t got = read(ready[0], &said, 1);
+    close(ready[0]);
+    if (got == 1) usleep(static_cast<useconds_t>(rng.range(0, 40000)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-    if (!std::filesystem::exists(d.file)) continue;  // killed before its first write
+    ASSERT_EQ(got, 1) << "trial " << trial << ": the writer never wrote its first entry";
     host::ScopedLogCapture log;
     CRandomListStore store(d.file);
     store.Load(kBuiltIn);
     ASSERT_TRUE(d.asides().empty()) << "trial " << trial << ": a damaged file";
     const CListData* k = store.findByName("K");
-    if (!k) continue;  // killed while the list was being added
+    ASSERT_NE(k, nullptr) << "trial " << trial << ": the list was written before the kill";
+    ASSERT_GE(k->m_ListItems.size(), 1u) << "trial " << trial << ": its first entry was written before the kill";
     for (size_t i = 0; i < k->m_ListItems.size(); ++i) ASSERT_EQ(k->m_ListItems[i], "e" + std::to_string(i));
     const size_t before = k->m_ListItems.size();
-    if (before > 0) ++cutMidway;
     ASSERT_EQ(store.AddItem(k->m_Id, "after"), Result::Done);
     CRandomListStore again(d.file);
     again.Load(kBuiltIn);
     EXPECT_EQ(again.findByName("K")->m_ListItems.size(), before + 1);
   }
-  EXPECT_GE(cutMidway, 6) << "most kills should land among the writes";
 }
 
 TEST(RandomListStore, PicksAreUniformAndNoRepeatsGivesEachEntryOncePerRound) {
