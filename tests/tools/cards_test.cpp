@@ -9,16 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "graphics/CAtlasManager.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "graphics/CSprite.h"
 #include "host/log.h"
-#include "host/random.h"
 #include "tools/CDrawnCardsPrefab.h"
 #include "tools/CLargeCardGroup.h"
 #include "tools/CLargeCardPrefab.h"
@@ -36,68 +33,43 @@ using cards::CardData;
 using cards::Suit;
 using host::Vec3;
 
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
-
 // Every card image the tool names, a bar and a disc, on one sheet.
-std::string CardsAtlas() {
-  std::string images;
-  int id = 0;
-  const auto image = [&](const std::string& file, int w, int h) {
-    const std::string size = std::to_string(w) + "," + std::to_string(h);
-    images += "<Image id=\"" + std::to_string(id++) + "\" size=\"" + size + "\" trim=\"" + size +
-              "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file +
-              "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/>";
-  };
+std::vector<AtlasImage> CardsImages() {
+  std::vector<AtlasImage> images;
   for (Suit suit : cards::kSuitOrder) {
-    image(cards::SymbolImage(suit), 40, 40);
-    image(cards::PictureImage(suit), 160, 160);
-    for (int32_t value = 1; value <= cards::kRanks; ++value) image(cards::SmallCardImage(value, suit), 160, 224);
+    images.push_back({cards::SymbolImage(suit), 40, 40});
+    images.push_back({cards::PictureImage(suit), 160, 160});
+    for (int32_t value = 1; value <= cards::kRanks; ++value)
+      images.push_back({cards::SmallCardImage(value, suit), 160, 224});
   }
-  image("cards/card_face.png", 320, 448);
-  image("bar.png", 600, 20);
-  image("disc.png", 40, 40);
-  return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">" + images + "</Sheet></Sheets></Settings>";
+  images.push_back({"cards/card_face.png", 320, 448});
+  images.push_back({"bar.png", 600, 20});
+  images.push_back({"disc.png", 40, 40});
+  return images;
 }
-
-std::string TextOf(const CBaseBitmapFont& _label) { return _label.m_Settings.m_UnmodifiedText; }
 
 // A cards tool as a scene lays it out: a slider (1 to 6, at 1), four suit
 // switches (all on), the total and cards-left labels, both hints, the strip
 // with its swiper, six inactive groups of 1 to 6 large cards, a deck object
 // the cards slide from; an inactive templates root holds the entry template
 // and the small-card template.
-class CardsTest : public ToolsTest {
+class CardsTest : public ToolSceneTest {
  protected:
   void SetUp() override {
-    ToolsTest::SetUp();
-    game->m_LogSettings.m_LogTypes = 0;  // the labels have no fonts here
-    CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
-    CAtlasManager::AtlasData data;
-    data.m_Name = data.m_AtlasData = "cards_atlas.xml";
-    data.m_AtlasText = CardsAtlas();
-    atlas.m_AtlasData.push_back(data);
+    ToolSceneTest::SetUp();
+    AddAtlas("cards_atlas.xml", CardsImages());
 
-    host::SceneObject& toolObject = world.createObject("Cards");
-    toolObject.setActive(false);
-    tool = &toolObject.addComponent<CRandomCards>();
+    toolObject = &world.createObject("Cards");
+    toolObject->setActive(false);
+    tool = &toolObject->addComponent<CRandomCards>();
     tool->m_SavedSettingVar = "cards";
 
-    host::SceneObject& sliderObject = world.createObject("Slider", &toolObject);
-    slider = &sliderObject.addComponent<CSlider>();
-    slider->m_SliderBar = &Sprite("Bar", &sliderObject, "bar.png");
-    slider->m_SliderDisc = &Sprite("Disc", &sliderObject, "disc.png");
-    slider->m_MinMaxValues = {1.0f, 6.0f};
-    slider->m_ActualValue = 1.0f;
+    slider = &Slider(toolObject, 1.0f, 6.0f, 1.0f);
     tool->m_Slider = slider;
 
     const char* names[] = {"Clubs", "Spades", "Hearts", "Diamonds"};
     for (size_t s = 0; s < 4; ++s) {
-      host::SceneObject& o = world.createObject(names[s], &toolObject);
+      host::SceneObject& o = world.createObject(names[s], toolObject);
       CCheckBox& box = o.addComponent<CCheckBox>();
       box.m_Tick = &world.createObject("Tick", &o);
       box.m_InitialValue = true;
@@ -108,23 +80,22 @@ class CardsTest : public ToolsTest {
     tool->m_HeartsCheckBox = boxes[2];
     tool->m_DiamondsCheckBox = boxes[3];
 
-    tool->m_CardTotalValueLabel = &world.createObject("Total", &toolObject).addComponent<CBaseBitmapFont>();
-    tool->m_CardsLeftLabel = &world.createObject("Left", &toolObject).addComponent<CBaseBitmapFont>();
-    dealHint = &world.createObject("DealHint", &toolObject);
-    noSuitsHint = &world.createObject("NoSuitsHint", &toolObject);
+    tool->m_CardTotalValueLabel = &world.createObject("Total", toolObject).addComponent<CBaseBitmapFont>();
+    tool->m_CardsLeftLabel = &world.createObject("Left", toolObject).addComponent<CBaseBitmapFont>();
+    dealHint = &world.createObject("DealHint", toolObject);
+    noSuitsHint = &world.createObject("NoSuitsHint", toolObject);
     tool->m_DealHint = dealHint;
     tool->m_NoSuitsHint = noSuitsHint;
 
-    strip = &world.createObject("Strip", &toolObject);
-    swiper = &world.createObject("Swiper", &toolObject).addComponent<CSwiper>();
-    swiper->m_ObjectToUpdate = strip;
+    swiper = &HistoryStrip(toolObject);
+    strip = swiper->m_ObjectToUpdate.get();
     tool->m_SwipeObjectParent = strip;
     tool->m_Swiper = swiper;
 
-    deck = &world.createObject("Deck", &toolObject);
+    deck = &world.createObject("Deck", toolObject);
     deck->setLocalPosition({-400.0f, -100.0f, 0.0f});
     for (int n = 1; n <= 6; ++n) {
-      host::SceneObject& o = world.createObject("Group" + std::to_string(n), &toolObject);
+      host::SceneObject& o = world.createObject("Group" + std::to_string(n), toolObject);
       o.setActive(false);
       o.setLocalPosition({0.0f, 300.0f, 0.0f});
       CLargeCardGroup& group = o.addComponent<CLargeCardGroup>();
@@ -155,17 +126,7 @@ class CardsTest : public ToolsTest {
     frame(0.0f);
   }
 
-  CSprite& Sprite(const std::string& _name, host::SceneObject* _parent, const std::string& _image = "") {
-    CSprite& sprite = world.createObject(_name, _parent).addComponent<CSprite>();
-    sprite.m_Misc.m_Filename = _image;
-    return sprite;
-  }
-
-  void ShowTool() {
-    tool->object().setActive(true);
-    frame(0.02f);
-    ASSERT_TRUE(tool->IsLoaded());
-  }
+  void ShowTool() { ShowLoaded(*tool); }
   void Draw(float _count) {
     slider->SetValue(_count);
     tool->object().sendMessage("DrawCards");
@@ -176,15 +137,7 @@ class CardsTest : public ToolsTest {
     for (size_t s = 0; s < 4; ++s) boxes[s]->SetToggle(_on[s] == '1' ? "1" : "0");
   }
   CLargeCardGroup& Group(int _cards) const { return *groups.at(static_cast<size_t>(_cards - 1)); }
-  int ShownGroup() const {
-    int shown = 0;
-    for (int n = 1; n <= 6; ++n)
-      if (Group(n).object().activeSelf()) {
-        EXPECT_EQ(shown, 0) << "groups " << shown << " and " << n << " are both shown";
-        shown = n;
-      }
-    return shown;
-  }
+  int ShownGroup() const { return ShownGroupOf(groups); }
   // The cards the shown group shows, as its cards remember them.
   std::vector<CardData> Shown() const {
     std::vector<CardData> out;

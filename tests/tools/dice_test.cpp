@@ -6,16 +6,13 @@
 
 #include <cstdint>
 #include <numeric>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "graphics/CAtlasManager.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "graphics/CSprite.h"
 #include "host/log.h"
-#include "host/random.h"
 #include "host/scene_file.h"
 #include "tools/CDiceGroup.h"
 #include "tools/CRollDicePrefab.h"
@@ -29,38 +26,13 @@ namespace {
 
 using host::Vec3;
 
-// Notes the text of every message it receives.
-class DiceRecorder : public host::Component {
-  HOST_COMPONENT(DiceRecorder, host::Component)
-
- public:
-  static void describe(host::TypeBuilder<DiceRecorder>& t) { t.op("Note", &DiceRecorder::Note); }
-  void Note(std::string _arguments) { events.push_back(std::move(_arguments)); }
-  std::vector<std::string> events;
-};
-
-// Fixes the process generator for one test and lets it go again afterwards,
-// whatever the test's outcome.
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
-
 // The six faces, a bar and a disc, on one sheet.
-std::string DiceAtlas() {
-  std::string images;
-  const auto image = [&](int id, const std::string& file, int w, int h) {
-    const std::string size = std::to_string(w) + "," + std::to_string(h);
-    images += "<Image id=\"" + std::to_string(id) + "\" size=\"" + size + "\" trim=\"" + size +
-              "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file +
-              "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/>";
-  };
-  for (int face = 1; face <= 6; ++face) image(face - 1, "dice/" + std::to_string(face) + "_dot.png", 180, 180);
-  image(6, "bar.png", 600, 20);
-  image(7, "disc.png", 40, 40);
-  return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">" + images + "</Sheet></Sheets></Settings>";
+std::vector<AtlasImage> DiceImages() {
+  std::vector<AtlasImage> images;
+  for (int face = 1; face <= 6; ++face) images.push_back({"dice/" + std::to_string(face) + "_dot.png", 180, 180});
+  images.push_back({"bar.png", 600, 20});
+  images.push_back({"disc.png", 40, 40});
+  return images;
 }
 
 std::vector<std::string> ImagesFor(const std::vector<int32_t>& _faces) {
@@ -69,48 +41,34 @@ std::vector<std::string> ImagesFor(const std::vector<int32_t>& _faces) {
   return out;
 }
 
-std::string TextOf(const host::Ref<CBaseBitmapFont>& _label) { return _label->m_Settings.m_UnmodifiedText; }
-
 // A dice tool as a scene lays it out: the tool's object holds a slider (1 to
 // 6, at 3), the sum and total labels, the strip with its swiper, and six
 // inactive groups of 1 to 6 dice; an inactive templates root holds the entry
 // template (value label and separator inside it) and the small-die template.
-class DiceTest : public ToolsTest {
+class DiceTest : public ToolSceneTest {
  protected:
   void SetUp() override {
-    ToolsTest::SetUp();
-    game->m_LogSettings.m_LogTypes = 0;  // the labels have no fonts here; their complaints are not the point
-    CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
-    CAtlasManager::AtlasData data;
-    data.m_Name = data.m_AtlasData = "dice_atlas.xml";
-    data.m_AtlasText = DiceAtlas();
-    atlas.m_AtlasData.push_back(data);
-    recorder = &world.createObject("Recorder").addComponent<DiceRecorder>();
+    ToolSceneTest::SetUp();
+    AddAtlas("dice_atlas.xml", DiceImages());
 
-    host::SceneObject& toolObject = world.createObject("Dice");
-    toolObject.setActive(false);
-    tool = &toolObject.addComponent<CRollTheDice>();
+    toolObject = &world.createObject("Dice");
+    toolObject->setActive(false);
+    tool = &toolObject->addComponent<CRollTheDice>();
     tool->m_SavedSettingVar = "dice";
     tool->m_OnHideMessages.push_back(Note("hidden"));
 
-    host::SceneObject& sliderObject = world.createObject("Slider", &toolObject);
-    slider = &sliderObject.addComponent<CSlider>();
-    slider->m_SliderBar = &Sprite("Bar", &sliderObject, "bar.png");
-    slider->m_SliderDisc = &Sprite("Disc", &sliderObject, "disc.png");
-    slider->m_MinMaxValues = {1.0f, 6.0f};
-    slider->m_ActualValue = 3.0f;
+    slider = &Slider(toolObject, 1.0f, 6.0f, 3.0f);
     tool->m_Slider = slider;
-    tool->m_FinalValue = &world.createObject("FinalValue", &toolObject).addComponent<CBaseBitmapFont>();
-    tool->m_TotalRolledValueLabel = &world.createObject("Total", &toolObject).addComponent<CBaseBitmapFont>();
+    tool->m_FinalValue = &world.createObject("FinalValue", toolObject).addComponent<CBaseBitmapFont>();
+    tool->m_TotalRolledValueLabel = &world.createObject("Total", toolObject).addComponent<CBaseBitmapFont>();
 
-    strip = &world.createObject("Strip", &toolObject);
-    swiper = &world.createObject("Swiper", &toolObject).addComponent<CSwiper>();
-    swiper->m_ObjectToUpdate = strip;
+    swiper = &HistoryStrip(toolObject);
+    strip = swiper->m_ObjectToUpdate.get();
     tool->m_SwipeObjectParent = strip;
     tool->m_Swiper = swiper;
 
     for (int n = 1; n <= 6; ++n) {
-      host::SceneObject& o = world.createObject("Group" + std::to_string(n), &toolObject);
+      host::SceneObject& o = world.createObject("Group" + std::to_string(n), toolObject);
       o.setActive(false);
       CDiceGroup& group = o.addComponent<CDiceGroup>();
       for (int k = 0; k < n; ++k) group.m_Dice.push_back(&Sprite("Die" + std::to_string(k), &o));
@@ -133,26 +91,7 @@ class DiceTest : public ToolsTest {
     frame(0.0f);  // the atlas starts and loads
   }
 
-  MessageData Note(const std::string& _text) const {
-    MessageData m;
-    m.m_Script = recorder;
-    m.m_Method = "Note";
-    m.m_Arguments = _text;
-    return m;
-  }
-
-  CSprite& Sprite(const std::string& _name, host::SceneObject* _parent, const std::string& _image = "") {
-    CSprite& sprite = world.createObject(_name, _parent).addComponent<CSprite>();
-    sprite.m_Misc.m_Filename = _image;
-    return sprite;
-  }
-
-  // Shown and through its first fixed step: Loaded.
-  void ShowTool() {
-    tool->object().setActive(true);
-    frame(0.02f);
-    ASSERT_TRUE(tool->IsLoaded());
-  }
+  void ShowTool() { ShowLoaded(*tool); }
   void Roll(float _count) {
     slider->SetValue(_count);
     tool->object().sendMessage("RollDice");
@@ -160,15 +99,7 @@ class DiceTest : public ToolsTest {
   // The fixture's groups, whatever the tool's list holds now.
   CDiceGroup& Group(int _dice) const { return *groups.at(static_cast<size_t>(_dice - 1)); }
   // The group whose object is active; there must be exactly one.
-  int ShownGroup() const {
-    int shown = 0;
-    for (int n = 1; n <= 6; ++n)
-      if (Group(n).object().activeSelf()) {
-        EXPECT_EQ(shown, 0) << "groups " << shown << " and " << n << " are both shown";
-        shown = n;
-      }
-    return shown;
-  }
+  int ShownGroup() const { return ShownGroupOf(groups); }
   static std::vector<std::string> ImagesOf(const CDiceGroup& _group) {
     std::vector<std::string> out;
     for (const host::Ref<CSprite>& die : _group.m_Dice) out.push_back(die->m_Misc.m_Filename);
@@ -188,7 +119,6 @@ class DiceTest : public ToolsTest {
   }
   CRollDicePrefab& Entry(size_t _index) const { return *strip->child(_index)->getComponent<CRollDicePrefab>(); }
 
-  DiceRecorder* recorder = nullptr;
   CRollTheDice* tool = nullptr;
   CSlider* slider = nullptr;
   host::SceneObject* strip = nullptr;
@@ -547,7 +477,7 @@ TEST_F(DiceTest, ASceneFileWiresTheToolByName) {
     { "name": "SmallDie", "template": true, "components": [ { "type": "CSprite" } ] } ] })";
   const host::LoadedScene loaded = host::loadSceneText(world, scene, "dice.json");
   ASSERT_TRUE(loaded.ok()) << loaded.errors.front().text();
-  host::SceneObject* toolObject = world.findIncludingInactive("DiceTool");
+  toolObject = world.findIncludingInactive("DiceTool");
   ASSERT_NE(toolObject, nullptr);
   EXPECT_TRUE(host::checkWiring({toolObject}).empty());
   CRollTheDice& dice = *toolObject->getComponent<CRollTheDice>();

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@
 #include "graphics/CBaseBitmapFont.h"
 #include "graphics/CSprite.h"
 #include "host/log.h"
-#include "host/random.h"
 #include "tools/CBall.h"
 #include "tools/CBallManager.h"
 #include "tools/CBingoLingo.h"
@@ -35,37 +33,18 @@ namespace {
 
 using host::Vec3;
 
-// Notes every message it receives.
-class LotteryRecorder : public host::Component {
-  HOST_COMPONENT(LotteryRecorder, host::Component)
-
- public:
-  static void describe(host::TypeBuilder<LotteryRecorder>& t) { t.op("Note", &LotteryRecorder::Note); }
-  void Note(std::string _arguments) { events.push_back(std::move(_arguments)); }
-  std::vector<std::string> events;
-};
-
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
-
 // The lottery as a scene lays it out: a pool with the "ball" group (100
 // balls of three sprites) and the "drawnBall" strip (16 tiles), the key
 // store, and the tool holding the range boxes, the strip's swiper, the
 // draw and reset looks, the machine (a globe and a box) and the board
 // (made from a tile template).
-class LotteryTest : public ToolsTest {
+class LotteryTest : public ToolSceneTest {
  protected:
   static constexpr int kStripEntries = 16;
 
   void SetUp() override {
-    ToolsTest::SetUp();
-    game->m_LogSettings.m_LogTypes = 0;  // no atlas or fonts here; their complaints are not the point
+    ToolSceneTest::SetUp();
     world.createObject("MetaData").addComponent<CMetaData>();
-    recorder = &world.createObject("Recorder").addComponent<LotteryRecorder>();
 
     host::SceneObject& templates = world.createObject("[Templates]");
     templates.setActive(false);
@@ -80,28 +59,28 @@ class LotteryTest : public ToolsTest {
     tileLook.m_Background = tile.getComponent<CSprite>();
     tileLook.m_Value = &world.createObject("Value", &tile).addComponent<CBaseBitmapFont>();
 
-    host::SceneObject& toolObject = world.createObject("Lottery");
-    toolObject.setActive(false);
-    tool = &toolObject.addComponent<CGlobalStyleLottery>();
+    toolObject = &world.createObject("Lottery");
+    toolObject->setActive(false);
+    tool = &toolObject->addComponent<CGlobalStyleLottery>();
     tool->m_SavedSettingVar = "lottery";
-    minBox = &EditBox("Min", &toolObject, "1");
-    maxBox = &EditBox("Max", &toolObject, "90");
+    minBox = &EditBox("Min", toolObject, "1");
+    maxBox = &EditBox("Max", toolObject, "90");
     tool->m_MinimumEditBox = minBox;
     tool->m_MaximumEditBox = maxBox;
-    host::SceneObject& strip = world.createObject("Strip", &toolObject);
-    swiper = &world.createObject("Swiper", &toolObject).addComponent<CSwiper>();
+    host::SceneObject& strip = world.createObject("Strip", toolObject);
+    swiper = &world.createObject("Swiper", toolObject).addComponent<CSwiper>();
     swiper->m_ObjectToUpdate = &strip;
     tool->m_SwipeComp = swiper;
-    drawOn = &world.createObject("DrawOn", &toolObject);
-    drawOff = &world.createObject("DrawOff", &toolObject);
-    resetOn = &world.createObject("ResetOn", &toolObject);
-    resetOff = &world.createObject("ResetOff", &toolObject);
+    drawOn = &world.createObject("DrawOn", toolObject);
+    drawOff = &world.createObject("DrawOff", toolObject);
+    resetOn = &world.createObject("ResetOn", toolObject);
+    resetOff = &world.createObject("ResetOff", toolObject);
     tool->m_DrawBallOnButton = drawOn;
     tool->m_DrawBallOffButton = drawOff;
     tool->m_ResetButtonOn = resetOn;
     tool->m_ResetButtonOff = resetOff;
 
-    host::SceneObject& machineObject = world.createObject("Machine", &toolObject);
+    host::SceneObject& machineObject = world.createObject("Machine", toolObject);
     machine = &machineObject.addComponent<CBallManager>();
     machine->m_SavedSettingVarToUse = "lottery_counts";
     machine->m_OnEnableMessages.push_back(To(machine, "Reset"));
@@ -125,7 +104,7 @@ class LotteryTest : public ToolsTest {
     }
     tool->m_BallManager = machine;
 
-    host::SceneObject& board = world.createObject("Board", &toolObject);
+    host::SceneObject& board = world.createObject("Board", toolObject);
     drawn = &board.addComponent<CDrawnBalls>();
     drawn->m_DrawnBallParent = &board;
     drawn->m_BoardTilePrefab = &tile;
@@ -141,22 +120,6 @@ class LotteryTest : public ToolsTest {
     frame(0.02f);  // the key store loads; the list hands its groups over
   }
 
-  MessageData Note(const std::string& _text) const {
-    MessageData m;
-    m.m_Script = recorder;
-    m.m_Method = "Note";
-    m.m_Arguments = _text;
-    return m;
-  }
-  static MessageData To(host::Component* _target, const std::string& _method) {
-    MessageData m;
-    m.m_Script = _target;
-    m.m_Method = _method;
-    return m;
-  }
-  CSprite& Sprite(const std::string& _name, host::SceneObject* _parent) {
-    return world.createObject(_name, _parent).addComponent<CSprite>();
-  }
   host::SceneObject& Point(const std::string& _name, host::SceneObject* _parent, Vec3 _at) {
     host::SceneObject& o = world.createObject(_name, _parent);
     o.setPosition(_at);
@@ -170,14 +133,9 @@ class LotteryTest : public ToolsTest {
     return box;
   }
 
-  void Steps(int _n) {
-    for (int i = 0; i < _n; ++i) frame(0.02f);
-  }
   // Shown, loaded, and the machine filled: a game is on.
   void ShowAndFill() {
-    tool->object().setActive(true);
-    Steps(1);
-    ASSERT_TRUE(tool->IsLoaded());
+    ASSERT_NO_FATAL_FAILURE(ShowLoaded(*tool));
     for (int i = 0; i < 400 && machine->m_State != CBallManager::_State::Playing; ++i) Steps(1);
     ASSERT_EQ(machine->m_State, CBallManager::_State::Playing);
   }
@@ -204,7 +162,6 @@ class LotteryTest : public ToolsTest {
     return out;
   }
 
-  LotteryRecorder* recorder = nullptr;
   CGlobalStyleLottery* tool = nullptr;
   CEditBox* minBox = nullptr;
   CEditBox* maxBox = nullptr;

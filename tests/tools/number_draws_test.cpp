@@ -8,26 +8,19 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <optional>
 #include <set>
 #include <vector>
 
-#include "host/random.h"
+#include "support/fixed_seed.h"
 #include "tools/NumberDraws.h"
 
 namespace {
 
+using host::test::FixedSeed;
 using tools::NumberRange;
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
 
 TEST(NumberRangeTest, EndsInEitherOrderAndSizesCountedInSixtyFourBits) {
   const struct {

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "graphics/CBaseBitmapFont.h"
 #include "host/keyboard.h"
 #include "host/log.h"
-#include "host/random.h"
 #include "host/scene_file.h"
 #include "tools/CLargeBall.h"
 #include "tools/CPrefabValue.h"
@@ -35,52 +32,12 @@ namespace {
 
 using host::Vec3;
 
-class NumberRecorder : public host::Component {
-  HOST_COMPONENT(NumberRecorder, host::Component)
-
- public:
-  static void describe(host::TypeBuilder<NumberRecorder>& t) { t.op("Note", &NumberRecorder::Note); }
-  void Note(std::string _arguments) { events.push_back(std::move(_arguments)); }
-  std::vector<std::string> events;
-};
-
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
-
-std::string TextOf(const CBaseBitmapFont& _label) { return _label.m_Settings.m_UnmodifiedText; }
-
-// An edit box of the range: whole 32-bit numbers only.
-std::string Box(const char* _name, const char* _text) {
-  return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CEditBox", "fields": {
-      "m_Label": "Tool/)" + _name + R"(/Text#CBaseBitmapFont",
-      "m_TextSettings": { "m_Type": "NumbersOnly", "m_Text": ")" + _text + R"(",
-                          "m_MinMaxValues": [-2147483648, 2147483647] } } } ],
-      "children": [ { "name": "Text", "components": [ { "type": "CBaseBitmapFont" } ] } ] })";
-}
-std::string Check(const char* _name, bool _checked) {
-  return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CCheckBox", "fields": {
-      "m_Tick": "Tool/)" + _name + R"(/Tick", "m_InitialValue": )" + (_checked ? "true" : "false") +
-         R"( } } ], "children": [ { "name": "Tick" } ] })";
-}
-
-class NumberToolsTest : public ToolsTest {
+class NumberToolsTest : public ToolSceneTest {
  protected:
-  void SetUp() override {
-    ToolsTest::SetUp();
-    game->m_LogSettings.m_LogTypes = 0;  // the labels have no fonts here
-    recorder = &world.createObject("Recorder").addComponent<NumberRecorder>();
-  }
-
   // Loads a scene whose tool object is "Tool" and returns the tool.
   template <class T>
   T& Load(const std::string& _scene) {
-    const host::LoadedScene loaded = host::loadSceneText(world, _scene, "numbers.json");
-    if (!loaded.ok()) throw std::runtime_error(loaded.errors.front().text());
-    toolObject = world.findIncludingInactive("Tool");
+    LoadToolScene(_scene, "numbers.json");
     EXPECT_TRUE(host::checkWiring({toolObject}).empty());
     return *toolObject->getComponent<T>();
   }
@@ -92,19 +49,12 @@ class NumberToolsTest : public ToolsTest {
     toolObject->setActive(false);
     frame(0.0f);
   }
-  template <class T>
-  T& Part(const char* _path) {
-    return *toolObject->findChild(_path)->getComponent<T>();
-  }
   CEditBox& Min() { return Part<CEditBox>("Min"); }
   CEditBox& Max() { return Part<CEditBox>("Max"); }
   void SetRange(const char* _min, const char* _max) {
     Min().SetText(_min);
     Max().SetText(_max);
   }
-
-  NumberRecorder* recorder = nullptr;
-  host::SceneObject* toolObject = nullptr;
 };
 
 // ---- the single number --------------------------------------------------------
@@ -119,10 +69,11 @@ std::string SingleNumberScene(bool _flick) {
         "m_PreviousNumbersPrefab": "Tile", "m_SwipePrefabParent": "Tool/History/Scroll/Strip",
         "m_ActualParent": "Tool/History/Scroll/Strip/Tiles", "m_Swiper": "Tool/History#CSwiper",
         "m_PreviousNumbersOffset": 150,
-        "m_OnSetFinalValueMessages": [ { "m_Script": "Recorder#NumberRecorder", "m_Method": "Note", "m_Arguments": "bounce" } ] } } ],
+        "m_OnSetFinalValueMessages": [ { "m_Script": "Recorder#NoteRecorder", "m_Method": "Note", "m_Arguments": "bounce" } ] } } ],
       "children": [
         { "name": "Number", "components": [ { "type": "CBaseBitmapFont" } ] },
-        )" + Check("Flick", _flick) + "," + Check("Bounce", true) + "," + Box("Min", "1") + "," + Box("Max", "100") + R"(,
+        )" + CheckBoxObject("Flick", _flick) + "," + CheckBoxObject("Bounce", true) + "," +
+         NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "100") + R"(,
         { "name": "History", "components": [ { "type": "CSwiper", "fields": { "m_ObjectToUpdate": "Tool/History/Scroll" } } ],
           "children": [ { "name": "Scroll", "children": [ { "name": "Strip", "children": [ { "name": "Tiles" } ] } ] } ] } ] },
     { "name": "Tile", "template": true, "components": [ { "type": "CPrefabValue", "fields": { "m_Value": "Tile/Value#CBaseBitmapFont" } } ],
@@ -134,10 +85,7 @@ class SingleNumberTest : public NumberToolsTest {
   CSingleNumber& Make(bool _flick) {
     tool = &Load<CSingleNumber>(SingleNumberScene(_flick));
     // Every value the large number shows is noted.
-    MessageData note;
-    note.m_Script = recorder;
-    note.m_Method = "Note";
-    tool->m_LargeNumber->m_OnSetTextMessages.push_back(note);
+    tool->m_LargeNumber->m_OnSetTextMessages.push_back(Note(""));
     return *tool;
   }
   host::SceneObject& Tiles() { return *toolObject->findChild("History/Scroll/Strip/Tiles"); }
@@ -320,10 +268,11 @@ std::string LargeBallScene() {
             "m_Entry": "Tool/Ball/Entry" } } ],
           "children": [ { "name": "Entry", "components": [ { "type": "CTransformAnimate", "fields": {
               "m_RunOnEnable": true, "m_VerticalAnimate": [[0, 600], [0.3, 0]],
-              "m_OnFinishedAnim": [ { "m_Script": "Recorder#NumberRecorder", "m_Method": "Note", "m_Arguments": "landed" } ] } } ],
+              "m_OnFinishedAnim": [ { "m_Script": "Recorder#NoteRecorder", "m_Method": "Note", "m_Arguments": "landed" } ] } } ],
             "children": [ { "name": "Body", "components": [ { "type": "CSprite" } ] },
                           { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] },
-        )" + Check("Duplicates", false) + "," + Box("Min", "1") + "," + Box("Max", "3") + R"( ] } ] })";
+        )" + CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," +
+         NumberBoxObject("Max", "3") + R"( ] } ] })";
 }
 
 class LargeBallTest : public NumberToolsTest {
@@ -480,7 +429,8 @@ std::string NumberSetScene() {
         { "name": "Count", "components": [ { "type": "CSlider", "fields": {
             "m_MinMaxValues": [1, 36], "m_ActualValue": 6,
             "m_OnValueChangeMessages": [ { "m_Script": "Tool#CRandomNumberSet", "m_Method": "ShowPrefabValues" } ] } } ] },
-        )" + Check("Duplicates", false) + "," + Box("Min", "1") + "," + Box("Max", "49") + R"( ] },
+        )" + CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," +
+         NumberBoxObject("Max", "49") + R"( ] },
     { "name": "SetTile", "template": true, "components": [ { "type": "CRandomNumberPrefab", "fields": {
         "m_Background": "SetTile#CSprite", "m_Value": "SetTile/Value#CBaseBitmapFont" } }, { "type": "CSprite" } ],
       "children": [ { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] })";

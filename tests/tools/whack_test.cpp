@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/CGame_Controller.h"
 #include "core/CPoolManager.h"
-#include "graphics/CAtlasManager.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "host/mesh.h"
-#include "host/random.h"
-#include "host/scene_file.h"
 #include "tools/CBallPrefab.h"
 #include "tools/CClickedBall.h"
 #include "tools/CDrawnBallPrefab.h"
@@ -33,35 +28,8 @@ namespace {
 
 using host::Vec3;
 
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
-
 // A ball picture of 330 x 330 (radius 165 at scale 1), a bar and a disc.
-std::string WhackAtlas() {
-  std::string images;
-  const auto image = [&](int id, const std::string& file, int w, int h) {
-    const std::string size = std::to_string(w) + "," + std::to_string(h);
-    images += "<Image id=\"" + std::to_string(id) + "\" size=\"" + size + "\" trim=\"" + size +
-              "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file +
-              "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/>";
-  };
-  image(0, "ball.png", 330, 330);
-  image(1, "bar.png", 600, 20);
-  image(2, "disc.png", 40, 40);
-  return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">" + images + "</Sheet></Sheets></Settings>";
-}
-
-std::string Box(const char* _name, const char* _text) {
-  return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CEditBox", "fields": {
-      "m_Label": "Tool/)" + _name + R"(/Text#CBaseBitmapFont",
-      "m_TextSettings": { "m_Type": "NumbersOnly", "m_Text": ")" + _text + R"(",
-                          "m_MinMaxValues": [-2147483648, 2147483647] } } } ],
-      "children": [ { "name": "Text", "components": [ { "type": "CBaseBitmapFont" } ] } ] })";
-}
+const std::vector<AtlasImage> kWhackImages{{"ball.png", 330, 330}, {"bar.png", 600, 20}, {"disc.png", 40, 40}};
 
 // The tool ("Tool") with its controls, a floor line at world y -600, the
 // ball and history templates, and the pop-up template with its pool group.
@@ -92,7 +60,7 @@ std::string WhackScene() {
                         { "name": "Disc", "components": [ { "type": "CSprite", "fields": { "m_Misc": { "m_Filename": "disc.png" } } } ] } ] },
         { "name": "Duplicates", "components": [ { "type": "CCheckBox", "fields": { "m_Tick": "Tool/Duplicates/Tick", "m_InitialValue": false } } ],
           "children": [ { "name": "Tick" } ] },
-        )") + Box("Min", "1") + "," + Box("Max", "90") + R"(,
+        )") + NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "90") + R"(,
         { "name": "History", "components": [ { "type": "CSwiper", "fields": { "m_ObjectToUpdate": "Tool/History/Scroll" } } ],
           "children": [ { "name": "Scroll" } ] } ] },
     { "name": "Ball", "template": true, "components": [ { "type": "CBallPrefab", "fields": {
@@ -110,41 +78,24 @@ std::string WhackScene() {
                     { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] })";
 }
 
-class WhackTest : public ToolsTest {
+class WhackTest : public ToolSceneTest {
  protected:
   void SetUp() override {
-    ToolsTest::SetUp();
-    game->m_LogSettings.m_LogTypes = 0;  // the labels have no fonts here
-    CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
-    CAtlasManager::AtlasData data;
-    data.m_Name = data.m_AtlasData = "whack_atlas.xml";
-    data.m_AtlasText = WhackAtlas();
-    atlas.m_AtlasData.push_back(data);
+    ToolSceneTest::SetUp();
+    AddAtlas("whack_atlas.xml", kWhackImages);
     controller = &world.createObject("Controller").addComponent<CGame_Controller>();
     world.createObject("Pool").addComponent<CPoolManager>();
     frame(0.0f);
   }
 
   CWhackABall& Make() {
-    const host::LoadedScene loaded = host::loadSceneText(world, WhackScene(), "whack.json");
-    if (!loaded.ok()) throw std::runtime_error(loaded.errors.front().text());
-    toolObject = world.findIncludingInactive("Tool");
-    tool = toolObject->getComponent<CWhackABall>();
+    tool = LoadToolScene(WhackScene(), "whack.json").getComponent<CWhackABall>();
     return *tool;
   }
   // Shown and through its first fixed step: Loaded, no ball yet.
   void Show() {
     if (!tool) Make();
-    toolObject->setActive(true);
-    frame(0.02f);
-    ASSERT_TRUE(tool->IsLoaded());
-  }
-  void Steps(int _count) {
-    for (int i = 0; i < _count; ++i) frame(0.02f);
-  }
-  template <class T>
-  T& Part(const char* _path) {
-    return *toolObject->findChild(_path)->getComponent<T>();
+    ShowLoaded(*tool);
   }
   void SetRange(const char* _min, const char* _max, bool _duplicates) {
     Part<CEditBox>("Min").SetText(_min);
@@ -175,7 +126,6 @@ class WhackTest : public ToolsTest {
   }
 
   CGame_Controller* controller = nullptr;
-  host::SceneObject* toolObject = nullptr;
   CWhackABall* tool = nullptr;
 };
 
