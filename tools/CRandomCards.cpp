@@ -225,16 +225,7 @@ void CRandomCards::ApplySettingsText(const std::string& _settings) {
   }
 
   if (CSlider* slider = m_Slider.get(); slider && count) {
-    float value = *count;
-    const auto groups = static_cast<float>(m_CardGroups.size());
-    if (groups >= 1.0f && (value < 1.0f || value > groups)) {
-      const float clamped = value < 1.0f ? 1.0f : groups;
-      widgets::LogProblem(*this, "[ Card Count Out Of Range ] stored \"" + _settings + "\" under \"" +
-                                     m_SavedSettingVar + "\" is outside 1.." + host::formatShortest(groups) +
-                                     "; using " + host::formatShortest(clamped));
-      value = clamped;
-    }
-    slider->SetValue(value);
+    tools::SetStoredGroupCount(*this, *slider, *count, m_CardGroups.size(), "Card", _settings, m_SavedSettingVar);
   } else if (!slider) {
     widgets::LogProblem(*this, "[ Missing Slider ] m_Slider is none; the stored card count is not shown");
   }

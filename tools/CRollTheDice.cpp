@@ -139,20 +139,12 @@ void CRollTheDice::ApplySettingsText(const std::string& _settings) {
   const std::vector<std::string> fields = host::split(_settings, ',');
   // Throws on a text that is no number: the shell then falls back to the
   // authored value and rewrites the store.
-  float value = host::toFloat(fields.at(0));
+  const float value = host::toFloat(fields.at(0));
   CSlider* slider = m_Slider.get();
   if (!slider) {
     widgets::LogProblem(*this, "[ Missing Slider ] m_Slider is none; the stored setting \"" + _settings +
                                    "\" is kept but not shown");
     return;
   }
-  const auto groups = static_cast<float>(m_DiceGroups.size());
-  if (groups >= 1.0f && (value < 1.0f || value > groups)) {
-    const float clamped = value < 1.0f ? 1.0f : groups;
-    widgets::LogProblem(*this, "[ Dice Count Out Of Range ] stored \"" + _settings + "\" under \"" +
-                                   m_SavedSettingVar + "\" is outside 1.." + host::formatShortest(groups) +
-                                   "; using " + host::formatShortest(clamped));
-    value = clamped;
-  }
-  slider->SetValue(value);
+  tools::SetStoredGroupCount(*this, *slider, value, m_DiceGroups.size(), "Dice", _settings, m_SavedSettingVar);
 }
