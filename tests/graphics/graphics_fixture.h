@@ -53,7 +53,7 @@ class GraphicsTest : public ::testing::Test {
   }
 
   static std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(RANDOMISER_TESTS_DIR) / "graphics" / "fixtures" / name;
   }
 
   // One fixed step (0.02 s) per frame.

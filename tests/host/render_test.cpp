@@ -23,7 +23,7 @@ namespace {
 
 // ---- golden images -----------------------------------------------------------
 
-std::filesystem::path goldenDir() { return std::filesystem::path(__FILE__).parent_path() / "golden"; }
+std::filesystem::path goldenDir() { return std::filesystem::path(RANDOMISER_TESTS_DIR) / "host" / "golden"; }
 
 // Failed comparisons leave the picture drawn beside the test binary.
 std::filesystem::path actualDir() {

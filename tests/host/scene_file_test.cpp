@@ -171,7 +171,7 @@ class SfLife : public Component {
   int32_t m_Value = 0;
 };
 
-std::filesystem::path fixtures() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+std::filesystem::path fixtures() { return std::filesystem::path(RANDOMISER_TESTS_DIR) / "host" / "fixtures"; }
 
 std::string readFixture(const std::string& name) {
   std::ifstream in(fixtures() / "scenes" / name, std::ios::binary);
