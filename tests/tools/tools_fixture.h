@@ -194,11 +194,14 @@ class ToolSceneTest : public ToolsTest {
   T& Part(const char* _path) {
     return *toolObject->findChild(_path)->getComponent<T>();
   }
+  // _count fixed steps of 0.02 s, a frame each.
   void Steps(int _count) {
     for (int i = 0; i < _count; ++i) frame(0.02f);
   }
 
   NoteRecorder* recorder = nullptr;
+  // The tool's object: kept by LoadToolScene, or set by a fixture that lays
+  // its tool out in code.
   host::SceneObject* toolObject = nullptr;
 };
 
