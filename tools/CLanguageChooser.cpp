@@ -10,6 +10,8 @@ void CLanguageChooser::describe(host::TypeBuilder<CLanguageChooser>& t) {
   t.field("m_RowTemplate", &CLanguageChooser::m_RowTemplate)
       .field("m_RowParent", &CLanguageChooser::m_RowParent)
       .field("m_RowSpacing", &CLanguageChooser::m_RowSpacing)
+      .field("m_ScrollViewer", &CLanguageChooser::m_ScrollViewer)
+      .field("m_ContentType", &CLanguageChooser::m_ContentType)
       .field("m_LabelPath", &CLanguageChooser::m_LabelPath)
       .field("m_TickPath", &CLanguageChooser::m_TickPath)
       .field("m_ClickList", &CLanguageChooser::m_ClickList)
@@ -32,18 +34,31 @@ host::Routine CLanguageChooser::BuildRows() {
   };
   while (!loaded()) co_await host::nextFrame();
   const host::SceneObject* rowTemplate = m_RowTemplate.get();
-  if (!rowTemplate) {
+  UI::CScrollViewer* viewer = m_ScrollViewer.get();
+  if (!rowTemplate && !viewer) {
     widgets::LogProblem(*this, "[ No Row Template ] the language list stays empty");
     co_return;
   }
   m_Built = true;
   host::SceneObject* parent = m_RowParent.get() ? m_RowParent.get() : &object();
   const CLocalization& localization = *CLocalization::Instance();
-  const host::Vec3 start = rowTemplate->localPosition();
+  const host::Vec3 start = rowTemplate ? rowTemplate->localPosition() : host::Vec3(0.0f);
   for (const CLocalization::CLanguages& language : localization.m_Languages) {
-    host::SceneObject& row = world().instantiate(*rowTemplate, parent);
+    host::SceneObject* made = nullptr;
+    if (viewer) {
+      UI::CScrollViewItem* item = viewer->AddContentItem(m_ContentType);
+      if (!item) {
+        widgets::LogProblem(*this, "its scroll viewer has no content type " + std::to_string(m_ContentType) +
+                                       "; the language list stays empty");
+        co_return;
+      }
+      made = &item->object();
+    } else {
+      made = &world().instantiate(*rowTemplate, parent);
+      made->setLocalPosition(start + m_RowSpacing * static_cast<float>(m_Codes.size()));
+    }
+    host::SceneObject& row = *made;
     row.setName("Language_" + language.m_Abbreviation);
-    row.setLocalPosition(start + m_RowSpacing * static_cast<float>(m_Codes.size()));
     row.setActive(true);
     if (CSprite* button = row.getComponent<CSprite>()) {
       if (button->m_ButtonData.m_OnClick.empty()) button->m_ButtonData.m_OnClick.emplace_back();
@@ -64,6 +79,7 @@ host::Routine CLanguageChooser::BuildRows() {
     m_Rows.push_back(&row);
     m_Codes.push_back(language.m_Abbreviation);
   }
+  if (viewer) viewer->UpdateScrollViewItems();
   ShowCurrent();
 }
 

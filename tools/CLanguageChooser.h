@@ -11,6 +11,10 @@
 // first message to Choose with the row's code), a CBaseBitmapFont under
 // m_LabelPath and a tick object under m_TickPath. Rows go m_RowSpacing apart
 // downwards from the template's place and join m_ClickList.
+//
+// With a scroll viewer (m_ScrollViewer) the rows are that viewer's items of
+// content type m_ContentType instead, added after the items it already has
+// and laid out by it, so a list longer than its panel scrolls.
 
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "host/routine.h"
 #include "host/scene.h"
 #include "widgets/CGenericClickList.h"
+#include "widgets/CScrollViewer.h"
 
 class CLanguageChooser : public host::Component {
   HOST_COMPONENT(CLanguageChooser, host::Component)
@@ -36,6 +41,8 @@ class CLanguageChooser : public host::Component {
   std::string m_LabelPath = "Label";
   std::string m_TickPath = "Tick";
   host::Ref<CGenericClickList> m_ClickList;
+  host::Ref<UI::CScrollViewer> m_ScrollViewer;
+  int32_t m_ContentType = 0;
 
   // The code of each row, in table order (run-time).
   std::vector<std::string> m_Codes;

@@ -1,0 +1,51 @@
+# A roll vibrates through the vibrator stand-in, the settings page scrolls its
+# rows through real touches, and its vibration switch silences the next roll
+# and is stored (tests/app/vibration.script).
+include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+script_with_dumps(${SCRIPT} "DUMP_ROLLED;DUMP_OPEN;DUMP_SCROLLED;DUMP_SILENT")
+run_app(NO_WARNINGS --headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+
+# What the Vibrate object shows in a dump: "<count>|<last request>|<allowed>".
+function(vibration file out)
+  file(READ ${file} json)
+  string(JSON count LENGTH "${json}" objects)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON path GET "${json}" objects ${i} path)
+    if(path STREQUAL "Vibrate")
+      string(JSON n GET "${json}" objects ${i} shows vibrations)
+      string(JSON what ERROR_VARIABLE none GET "${json}" objects ${i} shows lastVibration)
+      string(JSON allowed GET "${json}" objects ${i} shows vibrationAllowed)
+      set(${out} "${n}|${what}|${allowed}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${file} has no Vibrate object")
+endfunction()
+
+vibration(${WORK}/DUMP_ROLLED.json rolled)
+vibration(${WORK}/DUMP_SILENT.json silent)
+if(NOT rolled STREQUAL "1|vibrate 40|ON" OR NOT silent STREQUAL "1|vibrate 40|OFF")
+  message(FATAL_ERROR "the vibrator saw \"${rolled}\" after the roll and \"${silent}\" after the switch (count|last|allowed)")
+endif()
+
+# The rows: which language rows and fixed rows show before and after the drag.
+read_dump(${WORK}/DUMP_OPEN.json OPEN)
+read_dump(${WORK}/DUMP_SCROLLED.json SCROLLED)
+set(sound "Settings/Panel/Scroll/Rows/Sound")
+set(spanish "Settings/Panel/Scroll/Rows/Language_es_ES")
+if(NOT sound IN_LIST OPEN_PATHS OR spanish IN_LIST OPEN_PATHS)
+  message(FATAL_ERROR "the opened page should show the sound row and hide the last language: ${OPEN_PATHS}")
+endif()
+if(sound IN_LIST SCROLLED_PATHS OR NOT spanish IN_LIST SCROLLED_PATHS)
+  message(FATAL_ERROR "dragged up, the page should show the last language and hide the sound row: ${SCROLLED_PATHS}")
+endif()
+
+file(READ ${WORK}/data/preferences.json prefs)
+string(JSON stored GET "${prefs}" entries vibrateenabled value)
+if(NOT stored STREQUAL "0")
+  message(FATAL_ERROR "the vibration switch is stored as \"${stored}\", not 0")
+endif()
+message(STATUS "the roll vibrated once, the list scrolled to its last row, the switch silenced the next roll and was stored")
