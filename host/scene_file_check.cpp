@@ -42,12 +42,17 @@ class WiringChecker {
       const size_t n = f.list->size(member);
       for (size_t i = 0; i < n; ++i) record(f.list->atConst(member, i), info, label + "[" + std::to_string(i) + "]");
     } else if (f.kind == ValueKind::Record && f.record) {
-      record(member, f.record(), label);
+      record(member, f.record(), label, true);
     }
   }
 
-  void record(const void* r, const RecordInfo& info, const std::string& label) {
-    if (info.wiring) message(info.wiring(r), r, label);
+  // A message held on its own (not in a list) that names neither a target
+  // nor an operation is a message the scene leaves unset, not a miss.
+  void record(const void* r, const RecordInfo& info, const std::string& label, bool single = false) {
+    if (info.wiring) {
+      const MessageWiring w = info.wiring(r);
+      if (!(single && !w.target.get() && w.operation.empty())) message(w, r, label);
+    }
     for (const RecordField& f : info.fields)
       if (f.memberConst) field(f, f.memberConst(r), label + "." + f.name);
   }

@@ -61,8 +61,11 @@ host::Routine CLanguageChooser::BuildRows() {
     row.setName("Language_" + language.m_Abbreviation);
     row.setActive(true);
     if (CSprite* button = row.getComponent<CSprite>()) {
-      if (button->m_ButtonData.m_OnClick.empty()) button->m_ButtonData.m_OnClick.emplace_back();
-      MessageData& choose = button->m_ButtonData.m_OnClick.front();
+      // In a scrolling list a press may start a drag: the row chooses when
+      // the finger lifts, and only if the list did not move (Choose checks).
+      MessageList& list = viewer ? button->m_ButtonData.m_OnRelease : button->m_ButtonData.m_OnClick;
+      if (list.empty()) list.emplace_back();
+      MessageData& choose = list.front();
       choose.m_Script = this;
       choose.m_Method = "Choose";
       choose.m_Arguments = language.m_Abbreviation;
@@ -84,6 +87,8 @@ host::Routine CLanguageChooser::BuildRows() {
 }
 
 void CLanguageChooser::Choose(std::string _arguments) {
+  if (const UI::CScrollViewer* viewer = m_ScrollViewer.get())
+    if (const CSwiper* swiper = viewer->m_Swiper.get(); swiper && swiper->TotalMovedDistance() > kTapSlop) return;
   CLocalization* localization = CLocalization::Instance();
   if (!localization) {
     widgets::LogProblem(*this, "[ No Localisation ] cannot switch to " + _arguments);

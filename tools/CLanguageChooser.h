@@ -14,7 +14,8 @@
 //
 // With a scroll viewer (m_ScrollViewer) the rows are that viewer's items of
 // content type m_ContentType instead, added after the items it already has
-// and laid out by it, so a list longer than its panel scrolls.
+// and laid out by it, so a list longer than its panel scrolls; a row then
+// chooses when the finger lifts, unless the list was dragged.
 
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class CLanguageChooser : public host::Component {
   static void describe(host::TypeBuilder<CLanguageChooser>& t);
 
   static constexpr const char* kNameKeyPrefix = "lang_";
+  // How far a finger may move on a scrolling list and still choose a row.
+  static constexpr float kTapSlop = 12.0f;
 
   host::ObjectRef m_RowTemplate;
   host::ObjectRef m_RowParent;

@@ -177,7 +177,9 @@ void CScrollViewer::UpdateScrollViewItems() {
   if (CSwiper* swiper = m_Swiper.get()) {
     host::Vec3 min{0.0f};
     host::Vec3 max{0.0f};
-    if (const CSprite* area = m_DisplayArea.get()) area->GetWorldBounds(m_DisplayMin, m_DisplayMax);
+    // A display area not drawn yet has no bounds: the layout runs again once it has.
+    const CSprite* area = m_DisplayArea.get();
+    m_WaitingForArea = area && !area->GetWorldBounds(m_DisplayMin, m_DisplayMax);
     const float ax = swiper->m_LockX ? 0.0f : m_MaxScrollViewArea.x;
     const float ay = swiper->m_LockY ? 0.0f : m_MaxScrollViewArea.y;
     if (m_ScrollDirection == _DIRECTION::Vertical) {
@@ -200,8 +202,12 @@ void CScrollViewer::UpdateScrollViewItems() {
 }
 
 void CScrollViewer::ClipToDisplay() {
-  if (!m_CameraData.m_UseRenderToTexture || !m_DisplayArea || !m_Laid) return;
-  if (m_DisplayMax.x <= m_DisplayMin.x && m_DisplayMax.y <= m_DisplayMin.y) return;
+  const CSprite* area = m_DisplayArea.get();
+  if (!m_CameraData.m_UseRenderToTexture || !area || !m_Laid) return;
+  // Read afresh: a re-laid screen may have moved the area since the layout.
+  host::Vec3 min{0.0f};
+  host::Vec3 max{0.0f};
+  if (!area->GetWorldBounds(min, max)) return;
   bool hide = false;
   for (const host::Ref<CScrollViewItem>& ref : m_Items) {
     CScrollViewItem* item = ref.get();
@@ -209,8 +215,8 @@ void CScrollViewer::ClipToDisplay() {
     if (hide || !item->m_Visible) continue;  // the layout's own rule stands
     if (!item->m_Expanded) hide = true;
     const host::Vec3 p = item->object().position();
-    const bool inside = m_ScrollDirection == _DIRECTION::Horizontal ? p.x >= m_DisplayMin.x && p.x <= m_DisplayMax.x
-                                                                     : p.y >= m_DisplayMin.y && p.y <= m_DisplayMax.y;
+    const bool inside = m_ScrollDirection == _DIRECTION::Horizontal ? p.x >= min.x && p.x <= max.x
+                                                                     : p.y >= min.y && p.y <= max.y;
     if (item->object().activeSelf() != inside) item->object().setActive(inside);
   }
 }
@@ -221,7 +227,7 @@ void CScrollViewer::ClearAssetObjects() {
       if (CGenericClickList* clicks = m_ClickList.get())
         for (size_t i = 0; i < item->object().childCount(); ++i)
           if (host::SceneObject* child = item->object().child(i)) clicks->Remove(child);
-      item->object().destroy();
+      world().destroy(item->object());
     }
   m_Items.clear();
 }
@@ -348,7 +354,7 @@ void CScrollViewer::RemoveListViewItem(const std::string& _partName, const std::
       if (p.m_Type != CScrollViewItem::_Type::Font || p.m_Name != _partName || !p.m_Object) continue;
       const CBaseBitmapFont* font = p.m_Object->getComponent<CBaseBitmapFont>();
       if (!font || font->m_Settings.m_UnmodifiedText != _text) continue;
-      item->object().destroy();
+      world().destroy(item->object());
       m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(i));
       UpdateScrollViewItems();
       return;
@@ -383,6 +389,11 @@ void CScrollViewer::onUpdate() {
       controller->TouchCount() == 0) {
     m_ItemBeingDragged = {};
     m_Messages.m_OnItemDragRelease.SendWithArguments("");
+  }
+  if (m_WaitingForArea) {
+    host::Vec3 min{0.0f};
+    host::Vec3 max{0.0f};
+    if (const CSprite* area = m_DisplayArea.get(); area && area->GetWorldBounds(min, max)) UpdateScrollViewItems();
   }
   ClipToDisplay();
 }

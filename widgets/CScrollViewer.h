@@ -164,6 +164,7 @@ class CScrollViewer : public host::Component {
  private:
   void ClipToDisplay();
   bool m_Laid = false;
+  bool m_WaitingForArea = false;
 };
 
 // Fills its viewer once, at the first fixed step while both flags are set:

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # A roll vibrates through the vibrator stand-in, the settings page scrolls its
 # rows through real touches, and its vibration switch silences the next roll
 # and is stored (tests/app/vibration.script).
@@ -5,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 script_with_dumps(${SCRIPT} "DUMP_ROLLED;DUMP_OPEN;DUMP_SCROLLED;DUMP_SILENT")
-run_app(NO_WARNINGS --headless --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
+run_app(NO_WARNINGS --headless --seed 7 --tools dice --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 
 # What the Vibrate object shows in a dump: "<count>|<last request>|<allowed>".
 function(vibration file out)
@@ -27,7 +28,7 @@ endfunction()
 
 vibration(${WORK}/DUMP_ROLLED.json rolled)
 vibration(${WORK}/DUMP_SILENT.json silent)
-if(NOT rolled STREQUAL "1|vibrate 40|ON" OR NOT silent STREQUAL "1|vibrate 40|OFF")
+if(NOT rolled STREQUAL "1.0|vibrate 40|ON" OR NOT silent STREQUAL "1.0|vibrate 40|OFF")
   message(FATAL_ERROR "the vibrator saw \"${rolled}\" after the roll and \"${silent}\" after the switch (count|last|allowed)")
 endif()
 

@@ -50,7 +50,7 @@ class SpriteAnimTest : public GraphicsTest {
     anim.m_SpriteQuad = &sprite;
     anim.m_Loop = _loop;
     anim.m_FrameTime = 0.1f;
-    anim.m_FrameData = {{"f0.png"}, {"f1.png"}, {"f2.png"}};
+    for (const char* f : {"f0.png", "f1.png", "f2.png"}) anim.m_FrameData.push_back({f, {}, nullptr});
     MessageData done;
     done.m_Script = recorder;
     done.m_Method = "Done";
@@ -127,7 +127,7 @@ TEST_F(SpriteAnimTest, AScrollingUVRectangleFollowsItsCurveAndWraps) {
   uv.m_Scale = 0.5f;
   uv.m_RunOnEnable = true;
   o.setActive(true);
-  frames(51);  // the restart step, then 1 s
+  frames(50);  // 1 s: the restart step moves on too
   EXPECT_FLOAT_EQ(uv.m_MaxHorizontalTime, 2.0f);
   EXPECT_FLOAT_EQ(uv.m_MaxVerticalTime, 3.0f);
   EXPECT_NEAR(uv.m_UV.x, 0.25f, 1e-3f);
@@ -139,7 +139,7 @@ TEST_F(SpriteAnimTest, AScrollingUVRectangleFollowsItsCurveAndWraps) {
   // Relative to its image, the rectangle stays within the image's quarter of the sheet.
   uv.m_ImageRelative = true;
   uv.Play("reset");
-  frames(51);
+  frames(50);
   const host::Vec2 corner = sprite.m_InternalQuadData.m_Quads[0].m_SingleUVs[1];
   EXPECT_NEAR(corner.x, 0.5f * 1.25f, 1e-3f);
 }

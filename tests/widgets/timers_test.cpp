@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Util.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "widgets/CProgressBar.h"
 #include "widgets/message_fixture.h"
@@ -51,6 +52,9 @@ class TimersTest : public MessageTest {
   }
 
   static std::string LabelOf(const CProgressBar& _p) { return _p.m_Label->m_Settings.m_UnmodifiedText; }
+
+  // The labels have no font here: their complaint at each text is not the test's.
+  host::ScopedLogCapture quiet;
 };
 
 TEST_F(TimersTest, ACountdownEmptiesTheBarAndReportsTheMinimumOnce) {
