@@ -50,7 +50,7 @@ endif()
 # other complaint (no component reports a failed save, though the settings
 # page's language is changed), and the settings page says that settings are
 # not kept, in the language chosen on it.
-file(WRITE ${WORK}/settings.script "wait 30\ntap 980 110\nwait 0.5s\ntap 540 1093\nwait 0.5s\ndump ${WORK}/settings.json\nquit\n")
+file(WRITE ${WORK}/settings.script "wait 30\ntap 980 110\nwait 0.5s\ntap 540 1213\nwait 0.5s\ndump ${WORK}/settings.json\nquit\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=RANDOMISER_DATA_DIR XDG_DATA_HOME=${WORK}/a-file/share
                         ${APP} --headless --size 270x480 --script ${WORK}/settings.script
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
