@@ -64,3 +64,58 @@ TEST_F(LookTest, TheCameraOrbitsItsPivotAndLooksAtIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer over a 100 x 100 sprite at the origin: the mouse as it moves,
+// and a finger in touch-only mode, where lifting it inside counts as leaving.
+class HoverTest : public AnimationTest {
+ protected:
+  void SetUp() override {
+    AnimationTest::SetUp();
+    makeAtlas(OneImageAtlas("pad.png", 100, 100));
+    pad = &makeSprite("Pad", "pad.png");
+    hover = &make<COnHover>("Hover");
+    hover->m_Sprite = pad;
+    hover->m_OnEnteredAreaMessages.push_back(Call(*recorder, "Hit", "in"));
+    hover->m_OnHoverMessages.push_back(Call(*recorder, "Hit", "over"));
+    hover->m_OnExistedAreaMessages.push_back(Call(*recorder, "Hit", "out"));
+    activate(*hover);
+    steps(2);
+  }
+  // The distinct calls in order, repeats of one call folded.
+  std::vector<std::string> calls() const {
+    std::vector<std::string> out;
+    for (const std::string& c : recorder->calls)
+      if (out.empty() || out.back() != c) out.push_back(c);
+    return out;
+  }
+  CSprite* pad = nullptr;
+  COnHover* hover = nullptr;
+};
+
+TEST_F(HoverTest, TheMouseEntersHoversAndLeaves) {
+  input->mouseMove(screenAt(300.0f, 0.0f));
+  steps(2);
+  input->mouseMove(screenAt(10.0f, -20.0f));
+  steps(3);
+  EXPECT_EQ(hover->m_State, COnHover::_State::Inside);
+  input->mouseMove(screenAt(0.0f, 300.0f));
+  steps(2);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"in", "over", "out"}));
+}
+
+TEST_F(HoverTest, InTouchOnlyModeLiftingTheFingerInsideLeaves) {
+  hover->m_TouchOnly = true;
+  input->mouseMove(screenAt(0.0f, 0.0f));  // the mouse alone counts for nothing
+  steps(2);
+  EXPECT_TRUE(recorder->calls.empty());
+  input->press(0, screenAt(20.0f, 20.0f));
+  steps(3);
+  input->release(0);
+  steps(3);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"in", "over", "out"}));
+  EXPECT_EQ(hover->CurrentTouch(), -1);
+}
+
+}  // namespace
