@@ -2,6 +2,9 @@
 // start scene and runs the frame loop.
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -239,7 +242,25 @@ bool checkDataFolder(const Options& options) {
 
 }  // namespace
 
+namespace {
+
+// glibc hands out blocks from 128 KiB up as mappings of their own, which go
+// back to the system when freed, but it raises that limit to the size of
+// each such block freed, up to 32 MiB. After the first atlas sheet's pixels
+// are dropped (once uploaded), every later sheet, decoded picture and vertex
+// array would come from the heap instead, and the heap keeps what it has
+// held: a session through every tool peaked some 8 MiB higher. A fixed limit
+// keeps large blocks as mappings.
+void returnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  returnLargeBlocksToTheSystem();
   const Options options = parse(argc, argv);
   host::installStopSignalHandlers();
   try {

@@ -90,6 +90,23 @@ Atlas buildAtlas(const std::vector<SourceImage>& images, const AtlasSettings& se
     extrude(sheet, image.area, settings.extrude);
     atlas.images.push_back(std::move(image));
   }
+  // A sheet is the smallest power-of-two size that holds its images, which
+  // can leave half of it empty; the app holds every sheet of an open tool in
+  // memory, so each sheet is cut down to what its images use (with their
+  // border and a gutter's width of clear space, as between two images).
+  // Images keep their places, counted from the top-left.
+  for (size_t s = 0; s < atlas.sheets.size(); ++s) {
+    Bitmap& sheet = atlas.sheets[s].pixels;
+    int w = 1, h = 1;
+    for (const AtlasImage& image : atlas.images) {
+      if (image.sheet != static_cast<int>(s)) continue;
+      w = std::max(w, image.area.x + image.area.w + settings.extrude + settings.gutter);
+      h = std::max(h, image.area.y + image.area.h + settings.extrude + settings.gutter);
+    }
+    w = std::min(w, sheet.width());
+    h = std::min(h, sheet.height());
+    if (w < sheet.width() || h < sheet.height()) sheet = crop(sheet, {0, 0, w, h});
+  }
   return atlas;
 }
 

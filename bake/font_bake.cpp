@@ -157,6 +157,19 @@ FontSheet bakeFonts(const std::vector<FontRequest>& requests, const FontSheetSet
       font.letters.push_back(letter);
     }
   }
+  // The packed sheet is a power-of-two size; the app holds it for as long as
+  // it runs, so it is cut down to what the letters use (and a spacing's width
+  // of clear space). Letters keep their places, counted from the top-left.
+  int usedW = 1, usedH = 1;
+  for (const BakedFont& font : sheet.fonts)
+    for (const BakedLetter& letter : font.letters) {
+      usedW = std::max(usedW, letter.area.x + letter.area.w + settings.spacing);
+      usedH = std::max(usedH, letter.area.y + letter.area.h + settings.spacing);
+    }
+  usedW = std::min(usedW, sheet.pixels.width());
+  usedH = std::min(usedH, sheet.pixels.height());
+  if (usedW < sheet.pixels.width() || usedH < sheet.pixels.height())
+    sheet.pixels = crop(sheet.pixels, {0, 0, usedW, usedH});
   return sheet;
 }
 

@@ -3,7 +3,8 @@
 // its bottom edge ends highest, then furthest left), largest first. When
 // everything fits on one sheet, the sheet is the smallest power-of-two size
 // that holds it; otherwise sheets of the maximum size are filled in turn and
-// the last one is shrunk the same way.
+// the last one is shrunk the same way. (The atlas and font bakers then cut
+// each sheet down to what its rectangles use.)
 
 #include <string>
 #include <vector>

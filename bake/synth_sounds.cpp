@@ -1,7 +1,7 @@
 // The app's short sound effects, made at build time so no recording is
 // committed, and the trimming of the speech clips.
 //
-//   synth_sounds <folder>                 writes click.wav, dice.wav, wheel.wav and card.wav
+//   synth_sounds <folder>                 writes click.wav, dice.wav, wheel.wav, card.wav and pop.wav
 //   synth_sounds --trim <in.wav> <out.wav> cuts the silence around a spoken word
 //
 // Everything is 16-bit mono PCM at 44.1 kHz (the trim keeps its input's
@@ -13,6 +13,8 @@
 //          without a seam (the wheel plays it faster or slower by pitch)
 //   card   a card dealt onto the table: a quick papery swish and a soft
 //          flick as it lands, 0.22 s
+//   pop    a ball picked in whack-a-ball bursting: a round note that bends
+//          up quickly, over a tiny puff, 0.11 s
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,27 @@ Samples card() {
   addPing(s, 0.13, 420.0, 0.12, 0.008, 0.0008);
   normalise(s, 0.45);
   fadeEnds(s, 0.005, 0.02);
+  return s;
+}
+
+Samples pop() {
+  Samples s(frames(0.11), 0.0);
+  Noise noise(314);
+  // The note: a sine whose pitch rises from 320 Hz towards 1100 Hz in about
+  // 25 ms while it dies away, which is what makes a pop sound round rather
+  // than a tick.
+  double phase = 0.0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double frequency = 1100.0 - 780.0 * std::exp(-t / 0.009);
+    phase += kTwoPi * frequency / kRate;
+    s[i] += 0.8 * attack(t, 0.0015) * std::exp(-t / 0.022) * std::sin(phase);
+  }
+  // The puff of air as it bursts, and a faint ring an octave up.
+  addThud(s, 0.0, 0.25, 0.004, 3000.0, noise);
+  addPing(s, 0.004, 2200.0, 0.08, 0.01, 0.001);
+  normalise(s, 0.5);
+  fadeEnds(s, 0.0, 0.015);
   return s;
 }
 
@@ -286,5 +309,6 @@ int main(int argc, char** argv) {
   ok = writeWav(folder + "/dice.wav", toPcm(dice()), kRate) && ok;
   ok = writeWav(folder + "/wheel.wav", toPcm(wheel()), kRate) && ok;
   ok = writeWav(folder + "/card.wav", toPcm(card()), kRate) && ok;
+  ok = writeWav(folder + "/pop.wav", toPcm(pop()), kRate) && ok;
   return ok ? 0 : 1;
 }

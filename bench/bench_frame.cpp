@@ -244,6 +244,8 @@ BENCHMARK(BM_TemplateCopy);
 #include "tools/CSingleNumber.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
+#include "tools/CBallPrefab.h"
+#include "tools/CWhackABall.h"
 
 #include <memory>
 #include <string>
@@ -488,6 +490,74 @@ void LotteryFrame(benchmark::State& state, bool tumbling) {
   state.counters["moving balls"] = machine->VisibleBalls();
 }
 void BM_LotteryTumblingFrame(benchmark::State& state) { LotteryFrame(state, true); }
+// Whack-a-ball opened and playing: balls dropping in until the most allowed
+// are up, then a dozen picks (each pops, is spoken and filed; the strip
+// scrolls from the tenth). Busy: the balls go on bouncing and one is picked
+// every second (a pick makes a history entry and a new ball replaces it, so
+// those frames allocate; the figure is printed). Idle: the balls in flight
+// gone and no more coming (the most allowed set to none, as the benchmark
+// alone does), the pop-ups ended and the long strip at rest: no allocation
+// and no mesh rebuilt.
+void WhackFrame(benchmark::State& state, bool busy) {
+  BenchData data;
+  App app;
+  if (!app.target) {
+    state.SkipWithError(app.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) app.frame();
+  CWhackABall* tool = OpenTool<CWhackABall>(app);
+  if (!tool) {
+    bench::check(state, false, "no whack-a-ball tool");
+    return;
+  }
+  const auto pickFront = [tool]() {
+    CBallPrefab* front = nullptr;
+    for (const host::Ref<CBallPrefab>& ref : tool->m_BallPrefabs)
+      if (CBallPrefab* ball = ref.get(); ball && !ball->m_Delete && (!front || ball->DrawDepth() < front->DrawDepth()))
+        front = ball;
+    if (front) front->Clicked();
+    return front != nullptr;
+  };
+  for (int i = 0; i < 600 && static_cast<int32_t>(tool->m_BallPrefabs.size()) < tool->m_MaxBallsAllowed; ++i)
+    app.frame();
+  for (int pick = 0; pick < 12; ++pick) {
+    pickFront();
+    for (int i = 0; i < 30; ++i) app.frame();
+  }
+  if (tool->m_PickCount != 12) {
+    bench::check(state, false, "whack-a-ball took " + std::to_string(tool->m_PickCount) + " picks, not 12");
+    return;
+  }
+  if (!busy) {
+    tool->m_MaxBallsAllowed = 0;
+    tool->ClearBallsInFlight();
+  }
+  for (int i = 0; i < 300; ++i) app.frame();  // the pop-ups and the strip's scroll have ended
+  const uint64_t before = g_allocations.load();
+  int64_t rebuilt = 0, frames = 0;
+  for (auto _ : state) {
+    if (busy && ++frames % 60 == 0) pickFront();
+    app.frame();
+    rebuilt += app.renderer->stats().meshesRebuilt;
+  }
+  const double allocs = perIteration(g_allocations.load() - before, state);
+  state.counters["allocs/frame"] = allocs;
+  state.counters["rebuilt/frame"] = perIteration(static_cast<uint64_t>(rebuilt), state);
+  state.counters["draw calls"] = app.renderer->stats().drawCalls;
+  state.counters["balls"] = static_cast<double>(tool->m_BallPrefabs.size());
+  if (busy) {
+    state.counters["picks"] = tool->m_PickCount - 12;
+    return;
+  }
+  bench::checkNoAllocations(state, allocs, "an idle frame of whack-a-ball");
+  bench::check(state, rebuilt == 0, "an idle frame of whack-a-ball rebuilt a mesh");
+}
+void BM_WhackBusyFrame(benchmark::State& state) { WhackFrame(state, true); }
+void BM_WhackIdleFrame(benchmark::State& state) { WhackFrame(state, false); }
+// A fixed count, so that picks happen in every run (three).
+BENCHMARK(BM_WhackBusyFrame)->Unit(benchmark::kMillisecond)->Iterations(180);
+BENCHMARK(BM_WhackIdleFrame)->Unit(benchmark::kMillisecond);
 void BM_LotteryIdleFrame(benchmark::State& state) { LotteryFrame(state, false); }
 BENCHMARK(BM_LotteryTumblingFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LotteryIdleFrame)->Unit(benchmark::kMillisecond);

@@ -27,7 +27,19 @@
 // scenes with the lottery tool, opened, its machine filled and the range
 // 0-99, so all 100 balls tumble in the globe (each ball three quads of the
 // balls sheet: 300 quads, testsprite2's count), with everything else the
-// lottery screen draws.
+// lottery screen draws. That screen covers about 4.5 million pixels a frame
+// (the background alone is the whole screen) where 300 sprites of 64 x 64
+// cover 1.2 million, and on a software rasteriser filling pixels is most of
+// a frame; so testsprite2's 300 sprites are then made as large as covers the
+// same area (about 122 x 122), and both sides fill the same pixels.
+//
+// Both sides sample their textures linearly (testsprite2 is given SDL's
+// scale-quality hint; its default, the nearest texel, reads a quarter as
+// much). Every frame of ours is drawn in full: our frame starts with a
+// clear, as theirs does. (A frame that started by filling the screen with
+// an opaque rectangle let Mesa's rasteriser drop the whole previous frame
+// unrasterised, since neither side's present waits for the picture; that
+// made our figure look several times better than it was.)
 //
 // Options: --no-target (the ratio is printed, not judged: for short runs on
 // busy machines; the draw calls are still checked),
@@ -67,6 +79,7 @@
 #include "graphics/CSprite.h"
 #include "host/camera.h"
 #include "host/log.h"
+#include "host/mesh.h"
 #include "host/paths.h"
 #include "host/prefs.h"
 #include "host/random.h"
@@ -105,8 +118,10 @@ constexpr int kTheirOtherCalls = 19;
 // colour key, which it takes from the top-left pixel).
 constexpr host::Rgba8 kKey{255, 0, 255, 255};
 
-host::Rgba8 ballPixel(int x, int yFromTop) {
-  const float cx = static_cast<float>(x) + 0.5f - 32.0f, cy = static_cast<float>(yFromTop) + 0.5f - 32.0f;
+// The picture is drawn for 64 x 64 and scaled to `size`.
+host::Rgba8 ballPixel(int x, int yFromTop, int size = kSpriteSize) {
+  const float k = static_cast<float>(kSpriteSize) / static_cast<float>(size);
+  const float cx = (static_cast<float>(x) + 0.5f) * k - 32.0f, cy = (static_cast<float>(yFromTop) + 0.5f) * k - 32.0f;
   const float r = std::sqrt(cx * cx + cy * cy);
   if (r > 30.0f) return {0, 0, 0, 0};
   const float light = std::clamp(1.0f - std::hypot(cx + 10.0f, cy + 10.0f) / 48.0f, 0.2f, 1.0f);
@@ -131,16 +146,17 @@ void put32(std::string& s, uint32_t v) {
 }
 
 // A plain 32-bit BMP (BITMAPINFOHEADER, BI_RGB, rows bottom-up, BGRA), what
-// SDL_LoadBMP reads.
-void writeBmp(const std::filesystem::path& file) {
-  const uint32_t pixelBytes = kSpriteSize * kSpriteSize * 4;
+// SDL_LoadBMP reads, `size` pixels on a side.
+void writeBmp(const std::filesystem::path& file, int size = kSpriteSize) {
+  const auto side = static_cast<uint32_t>(size);
+  const uint32_t pixelBytes = side * side * 4;
   std::string b = "BM";
   put32(b, 14 + 40 + pixelBytes);
   put32(b, 0);
   put32(b, 14 + 40);
   put32(b, 40);
-  put32(b, kSpriteSize);
-  put32(b, kSpriteSize);  // positive: bottom-up
+  put32(b, side);
+  put32(b, side);  // positive: bottom-up
   put16(b, 1);
   put16(b, 32);
   put32(b, 0);  // BI_RGB
@@ -149,9 +165,9 @@ void writeBmp(const std::filesystem::path& file) {
   put32(b, 2835);
   put32(b, 0);
   put32(b, 0);
-  for (int row = kSpriteSize - 1; row >= 0; --row) {
-    for (int x = 0; x < kSpriteSize; ++x) {
-      host::Rgba8 p = ballPixel(x, row);
+  for (int row = size - 1; row >= 0; --row) {
+    for (int x = 0; x < size; ++x) {
+      host::Rgba8 p = ballPixel(x, row, size);
       if (p.a == 0) p = kKey;
       b += static_cast<char>(p.b);
       b += static_cast<char>(p.g);
@@ -279,6 +295,29 @@ void buildLottery(host::World& world, Frame&& _frame) {
   if (machine->VisibleBalls() != 100) fail("the lottery moves " + std::to_string(machine->VisibleBalls()) + " balls, not 100");
 }
 
+// The output pixels a frame of the world covers: the screen area of every
+// drawer the renderer draws (a mesh with a visible vertex, in a visible
+// material), each clipped to the screen. Text counts its whole line, so the
+// figure is slightly high.
+double coveredPixels(const host::World& world) {
+  double area = 0.0;
+  for (const host::MeshDrawer* drawer : host::activeDrawers(world)) {
+    const host::Mesh* mesh = drawer->mesh();
+    if (!mesh || mesh->vertices.empty()) continue;
+    if (drawer->material && drawer->material->color.a <= 0.0f) continue;
+    bool visible = mesh->colors.empty();
+    for (const host::Color& c : mesh->colors) visible = visible || c.a > 0.0f;
+    if (!visible) continue;
+    const host::Bounds b = drawer->worldBounds();
+    if (b.empty) continue;
+    // World units are design pixels, the origin at the screen's centre.
+    const double x0 = std::max<double>(b.min.x, -kWidth / 2.0), x1 = std::min<double>(b.max.x, kWidth / 2.0);
+    const double y0 = std::max<double>(b.min.y, -kHeight / 2.0), y1 = std::min<double>(b.max.y, kHeight / 2.0);
+    if (x1 > x0 && y1 > y0) area += (x1 - x0) * (y1 - y0);
+  }
+  return area;
+}
+
 struct Ours {
   double msPerFrame = 0.0;
   double updateMs = 0.0, renderMs = 0.0, presentMs = 0.0;  // per frame, the final wait in present
@@ -370,8 +409,12 @@ Theirs runTestsprite(const std::string& program, const std::string& renderer, co
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_RENDER_SCALE_QUALITY=", 25) != 0)
+      env.emplace_back(*e);
   env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  // Our textures are sampled linearly; SDL's default for theirs is the
+  // nearest texel, which costs a rasteriser a quarter of the reads.
+  env.emplace_back("SDL_RENDER_SCALE_QUALITY=linear");
   const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
   std::vector<std::string> args = {program, "--renderer", renderer, "--geometry", geometry, "--blend", "blend",
                                    std::to_string(kSprites), bmp.string()};
@@ -515,9 +558,19 @@ int main(int argc, char** argv) {
   ours.renderer = std::make_unique<host::Renderer>(*ours.target);
   if (options.lottery) {
     buildLottery(ours.world, [&] { ours.frame(); });
+    // The lottery screen covers several times the pixels of 300 sprites of
+    // 64 x 64 (the background alone is the whole screen), and filling them
+    // is most of a frame on a software rasteriser. So that both sides draw
+    // the same pixels, testsprite2's 300 sprites are made as large as
+    // covers the area our frame covers.
+    const double area = coveredPixels(ours.world);
+    const int side = std::clamp(static_cast<int>(std::lround(std::sqrt(area / kSprites))), kSpriteSize,
+                                std::min(kWidth, kHeight) / 2);
+    writeBmp(work / "ball.bmp", side);
     std::printf("frame benchmark: the lottery with 100 balls (300 quads) tumbling in the globe, against testsprite2's %d "
-                "sprites of %d x %d, on a %d x %d headless %s target\n",
-                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+                "sprites of %d x %d (our frame covers %.2f million pixels, theirs the same), on a %d x %d headless %s "
+                "target\n",
+                kSprites, side, side, area / 1e6, kWidth, kHeight, driver.c_str());
   } else {
     buildScene(ours.world);
     std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "

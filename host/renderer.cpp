@@ -511,18 +511,29 @@ void Renderer::render(World& world) {
                         static_cast<int>(std::lround(static_cast<float>(im.box.designWidth) * im.box.scale)),
                         static_cast<int>(std::lround(static_cast<float>(im.box.designHeight) * im.box.scale))};
 
+  // The bars are black and the design screen the camera's background. When
+  // the design screen fills the output there are no bars, and one clear in
+  // the background colour does both: a clear costs a hardware driver (or
+  // Mesa's rasteriser) far less than filling a rectangle of the same size.
+  const Camera* camera = im.pickCamera(world);
+  const bool bars = design.x != 0 || design.y != 0 || design.w != ow || design.h != oh;
+  const Color bg = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  if (camera && !bars)
+    SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
+  else
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_RenderSetClipRect(r, &design);
 
   im.items.clear();
-  if (const Camera* camera = im.pickCamera(world)) {
+  if (camera) {
     im.stats.cameraFound = true;
-    const Color bg = camera->background;
-    SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
-    SDL_RenderFillRect(r, &design);
+    if (bars) {
+      SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
+      SDL_RenderFillRect(r, &design);
+    }
     im.collect(world, *camera);
   }
   // The merged arrays stand while the draw list is the same, item for item.

@@ -41,5 +41,7 @@ echo "== build/release/bench/randomiser_bench_testsprite"
 build/release/bench/randomiser_bench_testsprite || status=1
 echo
 echo "== build/release/bench/randomiser_bench_testsprite --lottery"
-build/release/bench/randomiser_bench_testsprite --lottery || status=1
+# Three rounds, judged by their median: on a shared machine one round of the
+# rasteriser's threads can be several times slower than the next.
+build/release/bench/randomiser_bench_testsprite --lottery --rounds 3 || status=1
 exit "$status"

@@ -475,7 +475,7 @@ TEST_F(AudioLibraryTest, TheAppCatalogueFillsTheLibraryWithBakedClips) {
     EXPECT_GT(item->m_AudioFile->length(), 0.1) << w;
     EXPECT_EQ(item->m_AudioType, _AudioType::Speech);
   }
-  for (const char* effect : {"click", "dice", "wheel", "card"}) {
+  for (const char* effect : {"click", "dice", "wheel", "card", "pop"}) {
     const auto* item = lib.GetItemFromLibrary(effect, _AudioType::SFX);
     ASSERT_NE(item, nullptr) << effect;
     EXPECT_TRUE(item->m_AudioFile) << effect;
