@@ -275,12 +275,11 @@ int main(int argc, char** argv) {
     if (options.script) commands = host::loadScript(*options.script);  // bad scripts fail before anything opens
 
     host::World world;
-    // The scene is laid out on the largest screen of the design screen's
-    // shape that the output holds, which the renderer letterboxes into the
-    // output: a headless run shows what a window of its size shows, and
-    // design coordinates mean the same place at every size.
-    const host::Screen design{};  // 1080 x 1920, the start scene's design screen
-    world.screen() = host::Letterbox::fitShape(design.width, design.height, options.width, options.height);
+    // The scene is laid out on the output itself, whatever its shape: the
+    // start scene fits the design screen into it (wider screens get room at
+    // the sides, taller ones above and below) and anchors the frame to its
+    // edges. A window that is resized lays the screen out again.
+    world.screen() = host::Screen{std::max(options.width, 1), std::max(options.height, 1)};
 
     std::unique_ptr<host::RenderTarget> target;
     std::string error;
@@ -319,6 +318,20 @@ int main(int argc, char** argv) {
         if (!game) return host::Vec2(0.0f);
         return host::Vec2(static_cast<float>(game->m_UIData.m_DesignedScreenWidth),
                           static_cast<float>(game->m_UIData.m_DesignedScreenHeight));
+      };
+      // Design coordinates name the place a control has on the design
+      // screen, which the fitted screen keeps centred at one design pixel
+      // per world unit scaled by the calculated aspect.
+      hooks.designToScreen = [&world](host::Vec2 p) {
+        const Game* game = Game::Instance();
+        // Without a Game that has measured the screen, design pixels are screen pixels.
+        if (!game || game->m_UIData.m_CalculatedApect <= 0.0f)
+          return host::Vec2(p.x, static_cast<float>(world.screen().height) - p.y);
+        const CUIData& ui = game->m_UIData;
+        const float worldX = p.x - static_cast<float>(ui.m_DesignedScreenWidth) * 0.5f;
+        const float worldY = static_cast<float>(ui.m_DesignedScreenHeight) * 0.5f - p.y;
+        return host::Vec2((worldX + ui.m_CalcPixelWidth * 0.5f) / ui.m_CalculatedApect,
+                          (worldY + ui.m_OrthographicSize) / ui.m_CalculatedApect);
       };
       hooks.outputSize = [&] { return host::Vec2(static_cast<float>(target->width()), static_cast<float>(target->height())); };
       hooks.screenshot = [&](const std::filesystem::path& file, std::string* err) { return target->savePng(file, err); };

@@ -5,10 +5,31 @@
 #include "core/Game.h"
 #include "core/Util.h"
 
+void CCameraModifier::CModifier::describe(host::RecordBuilder<CModifier>& _record) {
+  _record.name("CModifier")
+      .field("m_Enabled", &CModifier::m_Enabled)
+      .field("m_Type", &CModifier::m_Type)
+      .field("m_Scale", &CModifier::m_Scale)
+      .field("m_DataCurve", &CModifier::m_DataCurve)
+      .field("m_CalculatedValue", &CModifier::m_CalculatedValue)
+      .field("m_TimeThrough", &CModifier::m_TimeThrough)
+      .field("m_MaxTime", &CModifier::m_MaxTime)
+      .field("m_Finished", &CModifier::m_Finished);
+}
+
 void CCameraModifier::describe(host::TypeBuilder<CCameraModifier>& t) {
   t.field("m_Loop", &CCameraModifier::m_Loop)
       .field("m_RunOnEnable", &CCameraModifier::m_RunOnEnable)
       .field("m_Speed", &CCameraModifier::m_Speed)
+      .field("m_2DCameras", &CCameraModifier::m_2DCameras)
+      .field("m_Modifiers", &CCameraModifier::m_Modifiers)
+      .field("m_OnFinishedAnimMessages", &CCameraModifier::m_OnFinishedAnimMessages)
+      .field("m_Initialised", &CCameraModifier::m_Initialised)
+      .field("m_Running", &CCameraModifier::m_Running)
+      .field("m_TempCounter", &CCameraModifier::m_TempCounter)
+      .field("m_FinishedCounter", &CCameraModifier::m_FinishedCounter)
+      .field("m_OriginalPosition", &CCameraModifier::m_OriginalPosition)
+      .field("m_TempVector", &CCameraModifier::m_TempVector)
       .op("Play", &CCameraModifier::Play)
       .op("Reset", &CCameraModifier::Reset);
 }

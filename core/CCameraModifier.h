@@ -9,6 +9,7 @@
 #include "core/ComponentMessenger.h"
 #include "host/camera.h"
 #include "host/curve.h"
+#include "host/registry.h"
 #include "host/scene.h"
 
 class CCameraModifier : public host::Component {
@@ -34,6 +35,7 @@ class CCameraModifier : public host::Component {
       m_TimeThrough = 0.0f;
       m_MaxTime = 0.0f;
     }
+    static void describe(host::RecordBuilder<CModifier>& _record);
   };
 
   bool m_Loop = false;

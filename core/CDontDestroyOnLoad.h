@@ -7,5 +7,5 @@ class CDontDestroyOnLoad : public host::Component {
   HOST_COMPONENT(CDontDestroyOnLoad, host::Component)
 
  public:
-  void onCreate() override { world().keepAcrossLoads(object()); }
+  void onCreate() override;
 };

@@ -5,8 +5,18 @@
 #include "host/log.h"
 #include "host/text.h"
 
+void CPanPinchZoomController::CObjectsToMove::describe(host::RecordBuilder<CObjectsToMove>& _record) {
+  _record.name("CObjectsToMove")
+      .field("m_Object", &CObjectsToMove::m_Object)
+      .field("m_Speed", &CObjectsToMove::m_Speed)
+      .field("m_StartPosition", &CObjectsToMove::m_StartPosition);
+}
+
 void CPanPinchZoomController::describe(host::TypeBuilder<CPanPinchZoomController>& t) {
-  t.field("m_AllowMovement", &CPanPinchZoomController::m_AllowMovement)
+  t.field("m_Swiper", &CPanPinchZoomController::m_Swiper)
+      .field("m_AllowMovement", &CPanPinchZoomController::m_AllowMovement)
+      .field("m_ObjectsToMove", &CPanPinchZoomController::m_ObjectsToMove)
+      .field("m_ObjectCount", &CPanPinchZoomController::m_ObjectCount)
       .op("AllowMovement", &CPanPinchZoomController::AllowMovement);
 }
 

@@ -24,6 +24,7 @@ class CPanPinchZoomController : public CSingleton<CPanPinchZoomController> {
     host::ObjectRef m_Object;
     float m_Speed = 1.0f;
     host::Vec3 m_StartPosition{0.0f};
+    static void describe(host::RecordBuilder<CObjectsToMove>& _record);
   };
 
   // The bounds every moved object is kept in (x and y; z is never touched).

@@ -8,6 +8,7 @@
 #include "host/prefs.h"
 #include "host/resources.h"
 #include "host/text.h"
+#include "host/texture.h"
 #include "host/web.h"
 #include "host/xml.h"
 
@@ -33,6 +34,12 @@ void Warn(const std::string& _text) { host::logWarning("[ Localization: " + _tex
 
 }  // namespace
 
+void CLocalization::CFlagCountryData::describe(host::RecordBuilder<CFlagCountryData>& _record) {
+  _record.name("CFlagCountryData")
+      .field("m_Abbreviation", &CFlagCountryData::m_Abbreviation)
+      .field("m_Texture", &CFlagCountryData::m_TextureFile);
+}
+
 void CLocalization::describe(host::TypeBuilder<CLocalization>& t) {
   t.field("m_ForcedLanguage", &CLocalization::m_ForcedLanguage)
       .field("m_LocalizationData", &CLocalization::m_LocalizationData)
@@ -44,6 +51,10 @@ void CLocalization::describe(host::TypeBuilder<CLocalization>& t) {
       .field("m_GEOLocationISOCode", &CLocalization::m_GEOLocationISOCode)
       .field("m_SystemUnknown", &CLocalization::m_SystemUnknown)
       .field("m_DataLoaded", &CLocalization::m_DataLoaded)
+      .field("m_FlagSettings.m_FlagMaterial", &CLocalization::m_FlagSettings, &CFlagSettings::m_FlagDrawer)
+      .field("m_FlagSettings.m_FlagMaterialData", &CLocalization::m_FlagSettings, &CFlagSettings::m_FlagMaterialData)
+      .field("m_LocalizedObjectComps", &CLocalization::m_LocalizedObjectComps)
+      .field("m_OnGEOLocationReceivedMessages", &CLocalization::m_OnGEOLocationReceivedMessages)
       .op("SetLanguageCode", &CLocalization::SetLanguageCode)
       .op("CheckAndUpdateFlag", &CLocalization::CheckAndUpdateFlag)
       .op("CheckAndUpdateLocalizedObjects", &CLocalization::CheckAndUpdateLocalizedObjects)
@@ -273,10 +284,27 @@ void CLocalization::CheckAndUpdateLocalizedObjects() {
 }
 
 void CLocalization::CheckAndUpdateFlag() {
+  if (!m_FlagSettings.m_FlagMaterial) {
+    if (host::MeshDrawer* drawer = m_FlagSettings.m_FlagDrawer.get()) {
+      if (!drawer->material) drawer->material = std::make_shared<host::Material>();
+      m_FlagSettings.m_FlagMaterial = drawer->material;
+    }
+  }
   const std::shared_ptr<host::Material>& material = m_FlagSettings.m_FlagMaterial;
   if (!material) return;
-  const std::vector<CFlagCountryData>& flags = m_FlagSettings.m_FlagMaterialData;
+  std::vector<CFlagCountryData>& flags = m_FlagSettings.m_FlagMaterialData;
   if (flags.empty()) return;
+  for (CFlagCountryData& flag : flags) {
+    if (flag.m_Texture || flag.m_TextureFile.empty()) continue;
+    std::string error;
+    flag.m_Texture = host::loadImageFile(host::contentRoot() / flag.m_TextureFile, &error);
+    // A flag that cannot be read shows no image, once said.
+    if (!flag.m_Texture) {
+      Util::Log(this, "[ Flag image not loaded ] " + flag.m_TextureFile + ": " + error, &object(),
+                Logging::_LogType::Warning);
+      flag.m_TextureFile.clear();
+    }
+  }
   const std::string code = GetAbbreviationCodeFromLanguage(GetCurrentLanguage());
   material->mainTexture = flags[0].m_Texture;
   for (const CFlagCountryData& flag : flags)

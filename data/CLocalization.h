@@ -83,10 +83,17 @@ class CLocalization : public CSingleton<CLocalization> {
   struct CFlagCountryData {
     std::string m_Abbreviation;
     std::shared_ptr<host::Texture> m_Texture;
+    // A scene names the flag by its image file (under the content folder);
+    // it is read the first time the flag is needed.
+    std::string m_TextureFile;
+    static void describe(host::RecordBuilder<CFlagCountryData>& _record);
   };
 
   struct CFlagSettings {
     std::shared_ptr<host::Material> m_FlagMaterial;  // optional
+    // A scene names the flag material by the drawer that shows it: its
+    // material (made for it when it has none) becomes m_FlagMaterial.
+    host::Ref<host::MeshDrawer> m_FlagDrawer;
     std::vector<CFlagCountryData> m_FlagMaterialData;  // entry 0 is the fallback flag
   };
 

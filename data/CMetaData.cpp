@@ -47,9 +47,24 @@ int32_t IntegerOrZero(const std::string& _label, const std::string& _text, const
 
 }  // namespace
 
+void CMetaData::CUserData::describe(host::RecordBuilder<CUserData>& _record) {
+  _record.name("CUserData")
+      .field("m_Type", &CUserData::m_Type)
+      .field("m_ValueLabel", &CUserData::m_ValueLabel)
+      .field("m_Value", &CUserData::m_Value)
+      .field("m_ResetOnLoad", &CUserData::m_ResetOnLoad)
+      .field("m_IsSavedSetting", &CUserData::m_IsSavedSetting);
+}
+
+void CMetaData::CGroup::describe(host::RecordBuilder<CGroup>& _record) {
+  _record.name("CGroup").field("m_Name", &CGroup::m_Name).field("m_Data", &CGroup::m_Data);
+}
+
 void CMetaData::describe(host::TypeBuilder<CMetaData>& t) {
   t.field("m_LogDataOnLoad", &CMetaData::m_LogDataOnLoad)
       .field("m_LogPrivateData", &CMetaData::m_LogPrivateData)
+      .field("m_Groups", &CMetaData::m_Groups)
+      .field("m_OnDataLoadedMessages", &CMetaData::m_OnDataLoadedMessages)
       .field("m_IsDataLoaded", &CMetaData::m_IsDataLoaded)
       .field("m_GUID", &CMetaData::m_GUID)
       .op("CreateKey", &CMetaData::CreateKey)

@@ -36,11 +36,13 @@ class CMetaData : public CSingleton<CMetaData> {
     std::string m_Value;       // the default, then the current value as text
     bool m_ResetOnLoad = false;
     bool m_IsSavedSetting = true;  // backed by the preference store
+    static void describe(host::RecordBuilder<CUserData>& _record);
   };
 
   struct CGroup {
     std::string m_Name;
     std::vector<CUserData> m_Data;
+    static void describe(host::RecordBuilder<CGroup>& _record);
   };
 
   static constexpr const char* kPlayerIdKey = "playerId";

@@ -41,6 +41,7 @@ void CBaseBitmapFont::describe(host::TypeBuilder<CBaseBitmapFont>& t) {
       .field("m_SizeScale", &F::m_SizeScale)
       .field("m_PercentageScale", &F::m_PercentageScale)
       .field("m_FitToScaleScale", &F::m_FitToScaleScale)
+      .field("m_OnSetTextMessages", &F::m_OnSetTextMessages)
       .op("SetText", &F::SetText);
   graphics_fields::nested(t, "m_Settings.m_FontName", &F::m_Settings, &CFontSettings::m_FontName);
   graphics_fields::nested(t, "m_Settings.m_UnmodifiedText", &F::m_Settings, &CFontSettings::m_UnmodifiedText);

@@ -6,6 +6,7 @@
 #include "core/CGame_Controller.h"
 #include "core/Util.h"
 #include "graphics/CAtlasManager.h"
+#include "graphics/CQuadModifiers.h"
 #include "graphics/QuadBuilders.h"
 #include "graphics/RegistryFields.h"
 #include "host/camera.h"
@@ -13,8 +14,18 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+void CSprite::CLocalizeSpriteInfo::describe(host::RecordBuilder<CLocalizeSpriteInfo>& _record) {
+  _record.name("CLocalizeSpriteInfo")
+      .field("m_Expanded", &CLocalizeSpriteInfo::m_Expanded)
+      .field("m_Language", &CLocalizeSpriteInfo::m_Language)
+      .field("m_Resource", &CLocalizeSpriteInfo::m_Resource);
+}
+
 void CSprite::describe(host::TypeBuilder<CSprite>& t) {
   using S = CSprite;
+  // The quad modifiers lay out the sprite's copies; the first supplies their places.
+  t.field("m_Modifiers", static_cast<std::vector<host::Ref<CQuadModifiers>> S::*>(&CBaseGraphic::m_Modifiers));
+  t.field("m_LocalizeSpriteData", &S::m_LocalizeSpriteData);
   using Misc = CSpriteMisc;
   using UV = CSpriteUVSettings;
   t.field("m_Clicked", &S::m_Clicked)
@@ -96,6 +107,15 @@ void CSprite::FixedStepWork() {
     Generate();
     if (host::MeshDrawer* drawer = m_Components.m_Renderer.get()) drawer->setEnabled(true);
     --m_FirstRun;
+    if (game) m_LayoutScreen = {game->m_UIData.m_CalcPixelWidth, game->m_UIData.m_CalcPixelHeight};
+  } else if (game && m_FirstRun <= 0 && m_Anchor != _ORIGIN::Parent) {
+    // A sprite sized or placed from the screen follows it when it changes
+    // (a resized window): it is generated again for the new measures.
+    const host::Vec2 screen{game->m_UIData.m_CalcPixelWidth, game->m_UIData.m_CalcPixelHeight};
+    if (screen != m_LayoutScreen) {
+      m_LayoutScreen = screen;
+      if (FollowsScreen()) Generate();
+    }
   }
   m_DeltaTime = game ? game->FrameTime() : 0.0f;
   if (m_ButtonData.m_DisableClickTimer > 0.0f) {
@@ -195,6 +215,13 @@ void CSprite::UpdateSize(bool /*_force*/) {
   }
   quad.m_RenderedSize = size;
   quad.m_Dirty = true;
+}
+
+bool CSprite::FollowsScreen() const {
+  if (UsesMargin() || m_PositionAsPercentage || m_ScaleAsPercentage || m_UseCalculatedPosition || m_UseCalculatedScale)
+    return true;
+  return m_Anchor != _ORIGIN::WorldSpace && m_Anchor != _ORIGIN::Inherited && m_Anchor != _ORIGIN::Parent &&
+         m_Anchor != _ORIGIN::Center;
 }
 
 bool CSprite::UsesMargin() const {

@@ -61,6 +61,7 @@ class CSprite : public CSpriteNode, public IUIBlocker {
     // The platform's English name of the language ("English", "German").
     std::string m_Language = "Unknown";
     std::string m_Resource;
+    static void describe(host::RecordBuilder<CLocalizeSpriteInfo>& _record);
   };
 
   CSprite() = default;
@@ -118,6 +119,11 @@ class CSprite : public CSpriteNode, public IUIBlocker {
   void FixedStepWork();
   void ApplyLocalisedResource();
   void FaceCamera(const Game& _game);
+  // Whether the sprite's size or place is taken from the screen's measures
+  // (margins, percentages, the calculated aspect, a screen anchor).
+  bool FollowsScreen() const;
+
+  host::Vec2 m_LayoutScreen{-1.0f};  // the calculated screen size it was last generated for
 
   // The unscaled size a missing image is laid out at: the last image's or
   // texture's size, else the quad's default. Kept apart from the rendered

@@ -323,6 +323,7 @@ Vec2 ScriptRunner::toScreen(Vec2 p) const {
   const float sw = static_cast<float>(world_.screen().width);
   const float sh = static_cast<float>(world_.screen().height);
   Vec2 screen = p;
+  if (!screenCoords_ && hooks_.designToScreen) return hooks_.designToScreen(p);
   if (!screenCoords_) {
     Vec2 design = hooks_.designSize ? hooks_.designSize() : Vec2(sw, sh);
     if (design.x <= 0.0f || design.y <= 0.0f) design = {sw, sh};

@@ -84,6 +84,11 @@ class ScriptRunner {
   struct Hooks {
     // Design size the coordinates refer to; the screen size when unset.
     std::function<Vec2()> designSize;
+    // A design point (from the top-left, y down) as a screen point (from the
+    // bottom-left, y up), for a scene that lays the design screen out on a
+    // screen of another shape; design coordinates are scaled to the screen
+    // (designSize) when unset.
+    std::function<Vec2(Vec2)> designToScreen;
     // The output's size in pixels (what a screenshot shows), which screen
     // coordinates refer to; the screen sits letterboxed in it. The screen
     // size when unset.

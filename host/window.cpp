@@ -114,6 +114,11 @@ class WindowInput : public InputSource {
         world_->setFocus(false);
         break;
       case SDL_WINDOWEVENT_CLOSE: world_->quit(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The scene is laid out on the window's own shape; a size of no
+        // pixels (a minimised window on some systems) keeps the last layout.
+        if (e.window.data1 > 0 && e.window.data2 > 0) world_->screen() = Screen{e.window.data1, e.window.data2};
+        break;
       default: break;
     }
   }
@@ -517,6 +522,17 @@ void Window::simulateFinger(FingerAction action, int64_t finger, Vec2 point) {
   e.tfinger.y = point.y / static_cast<float>(std::max(windowHeight(), 1));
   e.tfinger.pressure = action == FingerAction::Up ? 0.0f : 1.0f;
   e.tfinger.windowID = windowId();
+  pushEvent(e);
+}
+
+void Window::simulateSizeChange(int width, int height) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = windowId();
+  e.window.data1 = width;
+  e.window.data2 = height;
   pushEvent(e);
 }
 

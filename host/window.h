@@ -88,6 +88,9 @@ class Window : public RenderTarget {
   // ---- simulated platform events (window points from the top-left) ----
   enum class FingerAction { Down, Move, Up };
   void simulateFinger(FingerAction action, int64_t finger, Vec2 point);
+  // The platform's word that the window's size changed (to any numbers,
+  // the window itself keeps its size).
+  void simulateSizeChange(int width, int height);
   // button 0 left, 1 right, 2 middle; fromTouch marks the event as one SDL
   // made up from a touch.
   void simulateMouseButton(int button, bool down, Vec2 point, int clicks = 1, bool fromTouch = false);

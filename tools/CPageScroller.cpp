@@ -1,6 +1,7 @@
 #include "tools/CPageScroller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Game.h"
 #include "host/math.h"
@@ -34,23 +35,45 @@ void CPageScroller::onEnable() {
 
 host::Routine CPageScroller::Initialise() {
   while (!Game::Instance()) co_await host::nextFrame();
-  m_PageOffset.x += static_cast<float>(Game::Instance()->m_UIData.m_DesignedScreenWidth) * 0.5f;
+  m_AuthoredOffset = m_PageOffset.x;
+  LayOutPages();
+  m_Initialised = true;
+  m_CanWeSetOffset = true;
+}
+
+void CPageScroller::LayOutPages() {
+  const Game* game = Game::Instance();
+  if (!game) return;
+  const CUIData& ui = game->m_UIData;
+  const float width = std::max(static_cast<float>(ui.m_DesignedScreenWidth), ui.m_CalcPixelWidth);
+  const float previous = m_PageOffset.x;
+  const host::SceneObject* parent = m_PageParent.get();
+  // The page the strip is on, by the step it was laid out with.
+  const int32_t page = m_Initialised && parent && previous > 0.0f
+                           ? static_cast<int32_t>(std::lround(-parent->position().x / previous))
+                           : -1;
+  m_LaidOutWidth = ui.m_CalcPixelWidth;
+  m_PageOffset.x = m_AuthoredOffset + width * 0.5f;
   for (size_t i = 0; i < m_Pages.size(); ++i) {
-    host::SceneObject* page = m_Pages[i].get();
-    if (!page) continue;
-    const host::Vec3 p = page->localPosition();
-    page->setLocalPosition({m_PageOffset.x * static_cast<float>(i), p.y, p.z});
+    host::SceneObject* p = m_Pages[i].get();
+    if (!p) continue;
+    const host::Vec3 at = p->localPosition();
+    p->setLocalPosition({m_PageOffset.x * static_cast<float>(i), at.y, at.z});
   }
   if (CSwiper* swiper = m_Swiper.get()) {
     const float last = static_cast<float>(std::max<size_t>(m_Pages.size(), 1) - 1);
     swiper->m_MinPosition = host::Vec3(-m_PageOffset.x * last, 0.0f, 0.0f);
     swiper->m_Snap.m_Value = -m_PageOffset.x;
+    if (page >= 0 && m_PageOffset.x != previous)
+      swiper->SetOffsetPosition(host::Vec3(-m_PageOffset.x * static_cast<float>(page), 0.0f, 0.0f));
   }
-  m_Initialised = true;
-  m_CanWeSetOffset = true;
 }
 
 void CPageScroller::onFixedStep() {
+  if (m_Initialised)
+    if (const Game* game = Game::Instance(); game && game->m_UIData.m_CalcPixelWidth > 0.0f &&
+                                             game->m_UIData.m_CalcPixelWidth != m_LaidOutWidth)
+      LayOutPages();
   ModifyPageDot();
   if (m_CanWeSetOffset)
     if (const CTitle* title = CTitle::Instance()) ApplyStartPage(title->m_SelectedAppId);

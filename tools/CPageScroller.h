@@ -9,6 +9,12 @@
 // m_ToolsPerPage tools in id order, so tool id lies on page
 // id / m_ToolsPerPage, one page step (m_PageOffset.x after the layout) away
 // from the one before; an id past the last page opens the last page.
+//
+// A page step is m_PageOffset.x as authored plus half the screen's width, or
+// half the design width when the screen is narrower, so on a wide screen
+// (a tablet, a landscape window) the neighbouring pages stay past its sides.
+// When the screen's width changes the pages are laid out again and the strip
+// stays on its page.
 
 #include <cstdint>
 #include <vector>
@@ -62,4 +68,9 @@ class CPageScroller : public CSingleton<CPageScroller> {
 
  private:
   host::Routine Initialise();
+  // Lays the pages out a step apart for the current screen width.
+  void LayOutPages();
+
+  float m_AuthoredOffset = 0.0f;  // m_PageOffset.x as the scene gave it
+  float m_LaidOutWidth = -1.0f;   // the screen width the pages were laid out for
 };

@@ -1,5 +1,6 @@
-# A headless run at 800 x 600 shows the whole design screen letterboxed, as a
-# window of that size does, and scripted taps reach its controls in design
+# A headless run at 800 x 600 lays the screen out on the output's own
+# landscape shape, as a window of that size does (the design screen whole in
+# a centred column, no bars), and scripted taps reach its controls in design
 # and in screen coordinates (letterbox.script).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
@@ -9,6 +10,12 @@ script_with_dumps(${SCRIPT} "OPEN;CLOSED")
 run_app(NO_WARNINGS --headless --size 800x600 --seed 7 --script ${SCRIPT_COPY} --data-dir ${WORK}/data)
 read_dump(${WORK}/OPEN.json OPEN)
 read_dump(${WORK}/CLOSED.json CLOSED)
+file(READ ${WORK}/OPEN.json json)
+string(JSON sw GET "${json}" screen 0)
+string(JSON sh GET "${json}" screen 1)
+if(NOT "${sw}x${sh}" STREQUAL "800x600")
+  message(FATAL_ERROR "the screen at 800 x 600 is ${sw} x ${sh}: it should take the output's shape")
+endif()
 if(NOT OPEN_Settings_Panel_Title STREQUAL "Settings")
   message(FATAL_ERROR "a tap on the settings control at 800 x 600 did not open the settings page (${WORK}/OPEN.json)")
 endif()

@@ -6,7 +6,8 @@
 # again with valid settings: a second, short run on the same data folder logs
 # no warning about what it reads.
 #
-# Expects APP, WORK, COUNT and SEED. scripts/monkey.sh runs the full stream.
+# Expects APP, WORK, COUNT and SEED; SIZE (the screen, 108x192 unless
+# given) is optional. scripts/monkey.sh runs the full stream.
 cmake_minimum_required(VERSION 3.20)  # IN_LIST
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -20,7 +21,10 @@ foreach(i RANGE 1 10)
 endforeach()
 file(WRITE ${WORK}/monkey.script "${script}quit\n")
 include(${CMAKE_CURRENT_LIST_DIR}/app_run.cmake)
-run_app(--headless --size 108x192 --seed ${SEED} --script ${WORK}/monkey.script --data-dir ${WORK}/data)
+if(NOT DEFINED SIZE)
+  set(SIZE 108x192)
+endif()
+run_app(--headless --size ${SIZE} --seed ${SEED} --script ${WORK}/monkey.script --data-dir ${WORK}/data)
 message(STATUS "${APP_OUT}")
 
 # Each pause shows one screen, the title or a tool in its frame (the

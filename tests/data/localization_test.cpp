@@ -226,7 +226,7 @@ TEST_F(LocalizationTest, SetLanguageCodeStoresTellsListenersAndUpdatesTheFlag) {
   auto fallback = std::make_shared<host::Texture>(1, 1);
   auto germanFlag = std::make_shared<host::Texture>(1, 1);
   loc.m_FlagSettings.m_FlagMaterial = std::make_shared<host::Material>();
-  loc.m_FlagSettings.m_FlagMaterialData = {{"xx_XX", fallback}, {"de_DE", germanFlag}};
+  loc.m_FlagSettings.m_FlagMaterialData = {{"xx_XX", fallback, {}}, {"de_DE", germanFlag, {}}};
   step();
   EXPECT_EQ(loc.m_FlagSettings.m_FlagMaterial->mainTexture, fallback) << "English has no flag of its own";
   world.destroy(gone.object());

@@ -314,3 +314,25 @@ TEST(Keyboard, OneKeyboardAtATimeAndNothingWhenClosed) {
 }
 
 }  // namespace
+
+// ---- the window's size ----------------------------------------------------------
+
+// The screen takes the window's size when it changes (the scene is laid out
+// on the window's shape); a size of no pixels keeps the last one.
+TEST_F(WindowTest, AResizedWindowResizesTheScreenButNotToNothing) {
+  auto sizeEvent = [&](int w, int h) {
+    window->simulateSizeChange(w, h);
+    frame();
+  };
+  sizeEvent(300, 160);
+  EXPECT_EQ(world.screen().width, 300);
+  EXPECT_EQ(world.screen().height, 160);
+  sizeEvent(0, 0);
+  sizeEvent(-4, 90);
+  EXPECT_EQ(world.screen().width, 300);
+  EXPECT_EQ(world.screen().height, 160);
+  window->resize(120, 260);
+  frame();
+  EXPECT_EQ(world.screen().width, window->windowWidth());
+  EXPECT_EQ(world.screen().height, window->windowHeight());
+}
