@@ -117,7 +117,9 @@ void CSlider::UpdateSliderDisc(float /*_x*/, float /*_y*/) {
     const float span = m_MinMaxValues.y - m_MinMaxValues.x;
     // An empty range has one place, the left end.
     const float f = m_Snap && span != 0.0f ? (m_ActualValue - m_MinMaxValues.x) / span : 0.0f;
-    disc->m_Offset = {w * (f - 0.5f), m_OriginalPosition.y, 0.0f};
+    m_DrawnBarY = bar ? bar->object().position().y : 0.0f;
+    const float moved = bar ? m_DrawnBarY - m_BarStartY : 0.0f;
+    disc->m_Offset = {w * (f - 0.5f), m_OriginalPosition.y + moved, 0.0f};
     disc->UpdateObjectFromInspector(false);
   }
   if (CBaseBitmapFont* label = m_Label.get()) label->SetText(host::formatShortest(m_ActualValue));
@@ -147,14 +149,19 @@ void CSlider::UpdateVarSettings() {
 
 void CSlider::onEnable() {
   if (const CSprite* disc = m_SliderDisc.get()) m_OriginalPosition = disc->object().localPosition();
+  if (const CSprite* bar = m_SliderBar.get()) m_BarStartY = bar->object().position().y;
   m_InitialiseCounter = kInitialiseSteps;
   Show(m_Visible ? "true" : "false");
   Enable(m_SliderEnabled ? "true" : "false");
 }
 
 void CSlider::onFixedStep() {
-  if (m_InitialiseCounter <= 0) return;
   const CSprite* bar = m_SliderBar.get();
+  // A bar that moved (the screen was laid out again) takes its disc along.
+  if (m_InitialiseCounter <= 0) {
+    if (bar && bar->object().position().y != m_DrawnBarY) Redraw();
+    return;
+  }
   if (!bar || bar->m_InternalQuadData.QuadCount() == 0) return;
   --m_InitialiseCounter;
   if (!m_SavedSettingVar.empty()) {

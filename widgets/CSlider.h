@@ -74,6 +74,11 @@ class CSlider : public host::Component {
   void onFixedStep() override;
 
  private:
+  // The bar's world y when enabled: a bar moved since (an anchored layout)
+  // takes the disc along.
+  float m_BarStartY = 0.0f;
+  float m_DrawnBarY = 0.0f;  // the bar's world y when the disc was last placed
+
   float Clamped(float _value) const;
   // Truncated when whole numbers are asked for, then clamped.
   float Limited(float _value) const;
