@@ -33,10 +33,10 @@ set(runs
   "lottery|770 1832|6s|Lottery/LotteryBigBall/Entry/Ball/Value"
   "single_number|540 1780|0.5s|SingleNumber/Number"
   "large_ball|540 1780|0.5s|LargeBallTool/LargeBall/Entry/Ball/Value"
-  "number_set|540 1780|0.5s|NumberSet/Grid"
+  "number_set|540 1780|0.5s|NumberSet/Grid/NumberSetTile/Value"
   "dice|540 1780|0.5s|Dice/Sum"
-  "cards|730 1795|0.5s|Cards/Groups"
-  "whack|-|3s|Whack/Play")
+  "cards|730 1795|0.5s|Cards/Groups/G1/C1/Rank"
+  "whack|-|3s|Whack/Play/Balls/WhackBall")
 foreach(run ${runs})
   string(REPLACE "|" ";" parts "${run}")
   list(GET parts 0 tool)
