@@ -29,7 +29,7 @@ message(STATUS "${APP_OUT}")
 # closed again by any back key, is seldom open at a pause; the settings
 # test works it.)
 # The tools' objects (content/scenes/tools/*.json).
-set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Whack)
+set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Wheel Whack)
 string(REPLACE ";" "|" tool_names "${tools}")
 set(seen "")
 foreach(i RANGE 1 10)
