@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Game.h"
 #include "core/Util.h"
 #include "host/random.h"
 #include "host/text.h"
@@ -37,7 +38,11 @@ void CSpinTheWheel::describe(host::TypeBuilder<CSpinTheWheel>& t) {
       .field("m_SegmentNumbers", &W::m_SegmentNumbers)
       .field("m_ResultFormat", &W::m_ResultFormat)
       .field("m_ExactFlick", &W::m_ExactFlick)
+      .field("m_ExactFlickCheckBox", &W::m_ExactFlickCheckBox)
       .field("m_LabelRadius", &W::m_LabelRadius)
+      .field("m_StripRadius", &W::m_StripRadius)
+      .field("m_TickAudio", &W::m_TickAudio)
+      .field("m_TickSound", &W::m_TickSound)
       .field("m_OnWinnerMessages", &W::m_OnWinnerMessages)
       .field("m_OnTickMessages", &W::m_OnTickMessages)
       .field("m_WheelState", &W::m_WheelState)
@@ -53,7 +58,8 @@ void CSpinTheWheel::describe(host::TypeBuilder<CSpinTheWheel>& t) {
       .op("UpdateSegments", &W::UpdateSegments)
       .op("BuildWheelSegments", &W::BuildWheelSegments)
       .op("AppLoaded", &W::AppLoaded)
-      .op("SpinWithRandomFlick", &W::SpinWithRandomFlick);
+      .op("SpinWithRandomFlick", &W::SpinWithRandomFlick)
+      .op("ExactFlickChanged", &W::ExactFlickChanged);
 }
 
 // ---- layout ---------------------------------------------------------------------
@@ -119,13 +125,13 @@ void CSpinTheWheel::BuildWheelSegments() {
     m_Segments.push_back(sprite);
     if (fade) fade->m_GraphicObjects.push_back(sprite);
   }
-  // Two numbers per segment of the largest count.
+  // A number per segment of the largest count.
   host::SceneObject* numberTemplate = m_NumberPrefab.get();
   if (!numberTemplate) return;
   int32_t hi = m_SegmentCount;
   if (const CSlider* slider = m_Slider.get()) hi = std::max<int32_t>(1, static_cast<int32_t>(slider->m_MinMaxValues.y));
   hi = std::min<int32_t>(hi, 360);
-  for (auto n = static_cast<int32_t>(m_SegmentNumbers.size()) + 1; n <= 2 * hi; ++n) {
+  for (auto n = static_cast<int32_t>(m_SegmentNumbers.size()) + 1; n <= hi; ++n) {
     host::SceneObject& copy = world().instantiate(*numberTemplate, center);
     copy.setName("Number_" + std::to_string(n));
     CBaseBitmapFont* label = copy.getComponent<CBaseBitmapFont>();
@@ -140,9 +146,7 @@ void CSpinTheWheel::BuildWheelSegments() {
 }
 
 void CSpinTheWheel::UpdateSegments() {
-  // A sprite builds its mesh turned by its object's angle at the time, on
-  // top of the object's own turn (see the strip's m_Rotation below); the
-  // wheel's angle must not change between laying out and building, so a
+  // The strips are built at the wheel's angle when they are laid out, so a
   // count chosen while the wheel turns is laid out when it stops.
   if (m_WheelState == _State::Spinning) {
     m_LayoutPending = true;
@@ -161,18 +165,25 @@ void CSpinTheWheel::UpdateSegments() {
 
   const std::vector<CGameManager::CBallColourValues>* colours = nullptr;
   if (CGameManager* manager = CGameManager::Instance()) colours = &manager->m_BallColourValues;
-  // The strip image's wedge is kStripImageAngle wide; each strip is widened to its step and a hair.
-  // The last strip of a segment ends exactly at the segment's edge, so every
-  // edge is where SegmentAtPointer puts it; the others overlap the next strip.
-  const float imageTan = std::tan(kStripImageAngle * kPi / 180.0f);
-  const float overlapScale = std::tan((l.step + kStripHair) * kPi / 180.0f) / imageTan;
-  const float edgeScale = std::tan(l.step * kPi / 180.0f) / imageTan;
+  // The drawn pitch of the strips is twice the layout's step. The wedge fills
+  // the upper right quarter of the strip's image, so its half-width over the
+  // strip's length is the tangent of the angle it covers.
+  const float pitch = 2.0f * l.step;
+  const float exactWidth = 2.0f * m_StripRadius * std::tan(pitch * kPi / 180.0f);
+  const float hairWidth = 2.0f * m_StripRadius * std::tan((pitch + kStripHair) * kPi / 180.0f);
 
   const float wheel = WheelAngle();
   float angle = l.firstAngle;
   for (int32_t i = 0; i < l.count; ++i) {
     host::Color colour{1.0f, 1.0f, 1.0f, 1.0f};
-    if (colours && !colours->empty()) colour = (*colours)[static_cast<size_t>(i) % colours->size()].m_Colour;
+    if (colours && !colours->empty()) {
+      size_t entry = static_cast<size_t>(i) % colours->size();
+      // When the list wraps so that the last segment would take the first
+      // one's colour, the two neighbours would look like one segment: the
+      // last takes the next entry instead.
+      if (i > 0 && i + 1 == l.count && entry == 0 && colours->size() > 2) entry = 1;
+      colour = (*colours)[entry].m_Colour;
+    }
     colour.a = m_HaveWeLoaded ? 1.0f : 0.0f;
     for (int32_t k = 0; k < l.stripsPerSegment; ++k) {
       const size_t s = static_cast<size_t>(i) * static_cast<size_t>(l.stripsPerSegment) + static_cast<size_t>(k);
@@ -180,21 +191,18 @@ void CSpinTheWheel::UpdateSegments() {
         if (angle == 0.0f) angle = 0.0001f;
         if (CSprite* sprite = m_Segments[s].get()) {
           host::SceneObject& o = sprite->object();
-          // The mesh is built turned by the strip's world angle (an offset of
-          // 360 - that angle, taken when it is above 0); a rotation of the
-          // same angle cancels it, so the strip shows at its object's angle.
+          // A world angle of exactly 0 would leave the mesh turn of an
+          // earlier build in place (only an angle above 0 sets it).
           float turned = angle;
-          float world = Wrap360(turned + wheel);
-          if (world == 0.0f) {
-            turned += 0.0001f;
-            world = Wrap360(turned + wheel);
-          }
-          sprite->m_Rotation = world;
+          if (Wrap360(turned + wheel) == 0.0f) turned += 0.0001f;
           o.setLocalEulerAngles(host::Vec3(0.0f, 0.0f, turned));
-          const host::Vec3 scale = o.localScale();
-          o.setLocalScale(host::Vec3(k + 1 == l.stripsPerSegment ? edgeScale : overlapScale, scale.y, scale.z));
+          sprite->m_Rotation = 0.0f;
+          sprite->m_Misc.m_SetAsActualSize = true;
+          sprite->m_Misc.m_AddToSize = host::Vec2(k == 0 ? exactWidth : hairWidth, 2.0f * m_StripRadius);
           sprite->SetColour(colour, -1.0f);
           o.setActive(true);
+          // Built now, at the wheel's present angle, like every other strip.
+          sprite->ForceUpdate();
         }
       }
       angle += l.step;
@@ -204,42 +212,49 @@ void CSpinTheWheel::UpdateSegments() {
   if (m_HaveWeLoaded) CheckAndSaveSavedSettings();
 }
 
+float CSpinTheWheel::FirstEdge() const {
+  const Layout l = ComputeLayout(m_SegmentCount);
+  const CSprite* first = m_Segments.empty() ? nullptr : m_Segments[0].get();
+  if (!first) return Wrap360(2.0f * l.firstAngle + WheelAngle() - 2.0f * l.step);
+  // The mesh is turned anticlockwise by 360 - (rotation + offset); the
+  // object's world angle comes on top.
+  const float meshTurn = 360.0f - (first->m_Rotation + first->m_InternalQuadData.m_RotationOffset);
+  return Wrap360(meshTurn + first->object().eulerAngles().z - 2.0f * l.step);
+}
+
 void CSpinTheWheel::PlaceNumbers(const Layout& _layout) {
-  // Label j shows segment (j mod count) + 1 at the middle of its range, the
-  // first count on one side of the wheel and the next count opposite.
+  // Number i sits at the middle of segment i, upright towards the rim; the
+  // numbers are children of the wheel, so the edge is taken relative to it.
+  const float edge = FirstEdge() - WheelAngle();
+  const float arc = m_LabelRadius * _layout.div * kPi / 180.0f;
+  // Narrow segments get smaller numbers: about 70 units of arc for a full-size one.
+  const float size = std::min(1.0f, arc / 70.0f);
   for (size_t j = 0; j < m_SegmentNumbers.size(); ++j) {
     CBaseBitmapFont* label = m_SegmentNumbers[j].get();
     if (!label) continue;
-    const auto pair = static_cast<int32_t>(j);
-    if (pair >= 2 * _layout.count) {
+    const auto segment = static_cast<int32_t>(j);
+    if (segment >= _layout.count) {
       label->object().setActive(false);
       continue;
     }
-    const int32_t segment = pair % _layout.count;
-    const float middle = _layout.firstAngle + (static_cast<float>(pair) + 0.5f) * _layout.div * 0.5f;
-    const float rad = (90.0f + middle) * kPi / 180.0f;  // strip angles count from the wheel's up, anticlockwise
+    const float middle = edge + (static_cast<float>(segment) + 0.5f) * _layout.div;
+    const float rad = middle * kPi / 180.0f;  // anticlockwise from the wheel's up
     host::SceneObject& o = label->object();
     o.setActive(true);
-    o.setLocalPosition(host::Vec3(std::cos(rad) * m_LabelRadius, std::sin(rad) * m_LabelRadius, 0.0f));
+    o.setLocalPosition(host::Vec3(-std::sin(rad) * m_LabelRadius, std::cos(rad) * m_LabelRadius, 0.0f));
     o.setLocalEulerAngles(host::Vec3(0.0f, 0.0f, middle));
-    // Narrow segments get smaller numbers: about 70 units of arc for a full-size one.
-    const float arc = m_LabelRadius * _layout.div * 0.5f * kPi / 180.0f;
-    const float size = std::min(1.0f, arc / 70.0f);
     o.setLocalScale(host::Vec3(size, size, 1.0f));
     label->SetColour(m_NumberColour, m_HaveWeLoaded ? 1.0f : 0.0f);
     label->SetText(std::to_string(segment + 1));
   }
 }
 
-int32_t CSpinTheWheel::SegmentAtPointer(const Layout& _layout, float _wheelAngle) {
-  // The pointer is at the wheel's up; the wheel turned by _wheelAngle shows
-  // there the strip angle -_wheelAngle, and each side of 180 degrees holds
-  // every segment once.
-  const double half = static_cast<double>(_layout.div) * 0.5;
-  double a = std::fmod(-static_cast<double>(_wheelAngle) - static_cast<double>(_layout.firstAngle), 180.0);
-  if (a < 0.0) a += 180.0;
-  auto i = static_cast<int32_t>(std::floor(a / half + 1e-9));
-  if (i >= _layout.count) i = _layout.count - 1;
+int32_t CSpinTheWheel::SegmentAtPointer(const Layout& _layout, float _firstEdge) {
+  // The pointer is at 0; it lies (0 - edge) degrees anticlockwise past the first edge.
+  double a = std::fmod(-static_cast<double>(_firstEdge), 360.0);
+  if (a < 0.0) a += 360.0;
+  auto i = static_cast<int32_t>(std::floor(a / static_cast<double>(_layout.div) + 1e-9));
+  if (i >= _layout.count) i = i % _layout.count;
   return i < 0 ? 0 : i;
 }
 
@@ -307,7 +322,7 @@ void CSpinTheWheel::FinishedSpinning() {
   if (m_LayoutPending) UpdateSegments();
 
   const Layout l = ComputeLayout(m_SegmentCount);
-  const int32_t segment = SegmentAtPointer(l, m_StartAngle);
+  const int32_t segment = SegmentAtPointer(l, FirstEdge());
   m_Winner = segment + 1;
   if (host::SceneObject* highlight = m_Highlight.get()) highlight->setActive(true);
   MarkWinner(segment);
@@ -321,12 +336,12 @@ void CSpinTheWheel::FinishedSpinning() {
 
 void CSpinTheWheel::MarkWinner(int32_t _segment) {
   const int32_t count = std::max<int32_t>(1, m_SegmentCount);
-  const float arc = m_LabelRadius * (180.0f / static_cast<float>(count)) * kPi / 180.0f;
+  const float arc = m_LabelRadius * (360.0f / static_cast<float>(count)) * kPi / 180.0f;
   const float size = std::min(1.0f, arc / 70.0f);
-  for (size_t j = 0; j < m_SegmentNumbers.size() && j < static_cast<size_t>(2 * count); ++j) {
+  for (size_t j = 0; j < m_SegmentNumbers.size() && j < static_cast<size_t>(count); ++j) {
     CBaseBitmapFont* label = m_SegmentNumbers[j].get();
     if (!label) continue;
-    const bool winner = static_cast<int32_t>(j) % count == _segment;
+    const bool winner = static_cast<int32_t>(j) == _segment;
     const host::Color target = winner ? m_WinnerColour : m_NumberColour;
     const float scale = winner ? size * 1.4f : size;
     host::SceneObject& o = label->object();
@@ -343,16 +358,28 @@ void CSpinTheWheel::ShowResult(const std::string& _text) {
 
 void CSpinTheWheel::OnAppFixedStep() {
   if (m_WheelState != _State::Spinning) return;
-  // A tick as each segment edge passes the pointer.
-  const int32_t segment = SegmentAtPointer(ComputeLayout(m_SegmentCount), WheelAngle());
+  // A tick as each segment edge passes the pointer, higher the faster the wheel turns.
+  const float edge = FirstEdge();
+  const int32_t segment = SegmentAtPointer(ComputeLayout(m_SegmentCount), edge);
   if (segment != m_LastTickSegment) {
-    if (m_LastTickSegment >= 0) Util::ProcessMessages(m_OnTickMessages, static_cast<host::Component*>(this));
+    if (m_LastTickSegment >= 0) {
+      float turned = std::fabs(edge - m_LastTickAngle);
+      if (turned > 180.0f) turned = 360.0f - turned;
+      const float dt = Game::Instance() ? Game::Instance()->m_FrameTime : 0.0f;
+      const float degreesPerSecond = dt > 0.0f ? turned / dt : 0.0f;
+      if (CAudioLibrary* audio = m_TickAudio.get(); audio && !m_TickSound.empty())
+        audio->PlayModifyPitch(m_TickSound, std::min(degreesPerSecond / 90.0f, 8.0f));
+      Util::ProcessMessages(m_OnTickMessages, static_cast<host::Component*>(this));
+    }
     m_LastTickSegment = segment;
   }
+  m_LastTickAngle = edge;
 }
 
 void CSpinTheWheel::onUpdate() {
-  if (IsLoaded() && world().input().keyDown(host::Key::Return)) SpinWithRandomFlick();
+  if (!IsLoaded()) return;
+  const host::Input& input = world().input();
+  if (input.keyDown(host::Key::Return) || input.keyDown(host::Key::Space)) SpinWithRandomFlick();
 }
 
 void CSpinTheWheel::dumpVisible(host::DumpFields& _out) const {
@@ -390,16 +417,29 @@ void CSpinTheWheel::FadeAppOff() {
 
 std::string CSpinTheWheel::BuildSettingsText() const {
   const CSlider* slider = m_Slider.get();
-  return slider ? host::formatShortest(slider->Value()) : std::string();
+  std::string text = slider ? host::formatShortest(slider->Value()) : std::string();
+  if (const CCheckBox* box = m_ExactFlickCheckBox.get()) text += box->Checked() ? ",1" : ",0";
+  return text;
 }
 
 void CSpinTheWheel::ApplySettingsText(const std::string& _settings) {
+  // Both fields are read before either is applied; a throw makes the shell
+  // fall back to the authored settings and rewrite the store. A text of the
+  // count alone leaves the exact-flick box as authored.
   const std::vector<std::string> fields = host::split(_settings, ',');
-  // Throws on a text that is no number: the shell then falls back to the
-  // authored value and rewrites the store.
   const float value = host::toFloat(host::trim(fields.at(0)));
   if (!std::isfinite(value)) throw host::ParseError("the stored segment count \"" + _settings + "\" is no finite number");
-  CSlider* slider = m_Slider.get();
-  if (!slider) return;
-  slider->SetValue(value);
+  std::string exact;
+  if (fields.size() > 1) {
+    exact = host::trim(fields[1]);
+    if (exact != "0" && exact != "1") throw host::ParseError("the stored exact-flick flag \"" + exact + "\" is not 0 or 1");
+  }
+  if (CSlider* slider = m_Slider.get()) slider->SetValue(value);
+  if (CCheckBox* box = m_ExactFlickCheckBox.get(); box && !exact.empty()) box->SetToggle(exact);
+  ExactFlickChanged();
+}
+
+void CSpinTheWheel::ExactFlickChanged() {
+  if (const CCheckBox* box = m_ExactFlickCheckBox.get()) m_ExactFlick = box->Checked();
+  CheckAndSaveSavedSettings();
 }

@@ -5,15 +5,25 @@
 // starts where the last one ended.
 //
 // The wheel is drawn with thin strips, children of m_WheelCenter, built once.
-// A strip is a thin double wedge through the centre (one wedge pointing up,
-// its mirror pointing down), its sharp edge on the strip's own axis, so a
-// strip turned by angle a covers [a, a + w] and [a + 180, a + 180 + w]. The
-// layout puts count x d strips at equal steps over 180 degrees; each strip
-// is widened to its step (and a hair more, so no seam shows), so the wheel
-// is whole and every segment appears twice, opposite itself. Segment i
-// covers strip angles [a0 + i * div / 2, a0 + (i + 1) * div / 2) on both
-// sides; the winner is the segment whose range holds the pointer (the top of
-// the wheel).
+// A sprite builds its mesh already turned by its object's world angle at the
+// time (the quad's rotation offset), and the object's own turn comes on top,
+// so a strip whose object stands at angle a is drawn at about 2a. The layout
+// relies on that: its count x d strip angles span 180 degrees in steps of
+// half a strip, so the drawn strips go once round the wheel in steps of a
+// whole strip, and segment i is drawn once, centred near i x div.
+//
+// A strip is one thin wedge whose apex is the image's centre: its left edge
+// is the drawn axis and it opens clockwise, so a strip drawn at angle t
+// (anticlockwise from the wheel's up) covers [t - w, t]. Each strip is sized
+// to its step (the drawn pitch div / d) and a hair more, except the first
+// strip of each segment, which is exact, so every segment edge is where
+// SegmentAtPointer puts it and the hair only ever overlaps the segment's own
+// strips. Segments run anticlockwise from the edge FirstEdge() returns.
+//
+// Strips are built at once when they are laid out, so all of them take the
+// same wheel angle into their mesh; FirstEdge() reads the drawn angle back
+// from the first strip's mesh turn, so the winner and the numbers follow what
+// is drawn even after the strips were rebuilt at another wheel angle.
 //
 // Sound choices beyond the bare layout: the count is limited to the
 // slider's range (and to at least 1) before any division; colours wrap by
@@ -25,7 +35,7 @@
 // A fair spin adds a uniform extra turn of 0 to 360 degrees from the seeded
 // generator, so the winner is uniform whatever the flick; m_ExactFlick turns
 // that off. A release with (almost) no drag is a tap: it spins with a
-// random medium flick, as does the Return key.
+// random medium flick, as do the space and Return keys.
 
 #include <cstdint>
 #include <string>
@@ -33,12 +43,14 @@
 
 #include "animation/CLegacyArrayFade.h"
 #include "animation/CRotateTransformAnimate.h"
+#include "audio/CAudioLibrary.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "graphics/CSprite.h"
 #include "host/ref.h"
 #include "host/registry.h"
 #include "host/scene.h"
 #include "tools/CBaseApp.h"
+#include "widgets/CCheckBox.h"
 #include "widgets/CSlider.h"
 #include "widgets/CSwiper.h"
 
@@ -53,8 +65,7 @@ class CSpinTheWheel : public CBaseApp {
   };
 
   static constexpr int32_t kStripStock = 100;     // the least stock; more when the slider allows more
-  static constexpr float kStripHair = 0.25f;       // degrees a strip reaches past its step
-  static constexpr float kStripImageAngle = 2.72631f;  // the strip image's wedge: atan(20 / 420) in degrees
+  static constexpr float kStripHair = 1.5f;        // degrees a strip reaches back over its neighbour in the segment
   static constexpr float kTapLength = 10.0f;       // a release shorter than this is a tap
 
   // One segment count's layout, as UpdateSegments lays it out.
@@ -69,8 +80,14 @@ class CSpinTheWheel : public CBaseApp {
   static Layout ComputeLayout(int32_t _count);
   // The speed and scale of a flick of _time seconds over _length units.
   static float FlickSpeed(float _time);
-  // The segment (0 .. count - 1) under the pointer for a wheel at _wheelAngle.
-  static int32_t SegmentAtPointer(const Layout& _layout, float _wheelAngle);
+  // The segment (0 .. count - 1) under the pointer (the wheel's up) when the
+  // first segment's starting edge is drawn at _firstEdge degrees,
+  // anticlockwise from the pointer; segments follow it anticlockwise.
+  static int32_t SegmentAtPointer(const Layout& _layout, float _firstEdge);
+  // Where the first segment's starting edge is drawn now (degrees,
+  // anticlockwise from the wheel's up), read from the first strip's mesh turn
+  // and its object's angle.
+  float FirstEdge() const;
 
   // ---- settings (run-time state marked) ----
   host::ObjectRef m_WheelCenter;
@@ -84,12 +101,16 @@ class CSpinTheWheel : public CBaseApp {
   host::Color m_NumberColour{1.0f, 1.0f, 1.0f, 1.0f};
   host::Color m_WinnerColour{1.0f, 0.85f, 0.2f, 1.0f};  // the winner's numbers, drawn larger
   host::ObjectRef m_NumberPrefab;              // template of one segment number; carries a CBaseBitmapFont
-  std::vector<host::Ref<CBaseBitmapFont>> m_SegmentNumbers;  // run-time: labels near the rim, two per segment
+  std::vector<host::Ref<CBaseBitmapFont>> m_SegmentNumbers;  // run-time: a label near the rim per segment
   std::string m_ResultFormat = "Segment {0}";  // a localisation key ("@wheel_segment") or text
-  bool m_ExactFlick = false;                   // true: no fair extra turn
+  bool m_ExactFlick = false;                   // true: no fair extra turn (follows m_ExactFlickCheckBox when set)
+  host::Ref<CCheckBox> m_ExactFlickCheckBox;   // the user's exact-flick switch, stored after the count
   float m_LabelRadius = 380.0f;
+  float m_StripRadius = 420.0f;                // the strips' length from the centre
+  host::Ref<CAudioLibrary> m_TickAudio;        // plays m_TickSound as a segment edge passes the pointer
+  std::string m_TickSound = "wheel,0,1,0.5";   // Play arguments; its pitch rises with the wheel's speed
   MessageList m_OnWinnerMessages;              // sent with the winner's number when the wheel stops
-  MessageList m_OnTickMessages;                // sent as a segment edge passes the pointer
+  MessageList m_OnTickMessages;                // sent as a segment edge passes the pointer (after the tick)
   _State m_WheelState = _State::Idle;          // run-time
   int32_t m_SegmentCount = 4;                  // run-time
   float m_AngleDivision = 90.0f;               // run-time
@@ -109,6 +130,8 @@ class CSpinTheWheel : public CBaseApp {
   void FadeAppOff() override;
   // Spins with a random medium flick (a tap, a click, a key).
   void SpinWithRandomFlick();
+  // The exact-flick box was toggled: follow it and store it.
+  void ExactFlickChanged();
   // Spins as a flick of _time seconds over _length units would.
   void Spin(float _time, float _length);
 
@@ -135,6 +158,7 @@ class CSpinTheWheel : public CBaseApp {
   void PlaceNumbers(const Layout& _layout);
   float WheelAngle() const;
   int32_t m_LastTickSegment = -1;
+  float m_LastTickAngle = 0.0f;
   bool m_LayoutPending = false;  // a count chosen while the wheel turned
 };
 

@@ -111,13 +111,16 @@ endif()
 if(NOT R_result STREQUAL "Segment ${R_winner}")
   message(FATAL_ERROR "the result reads \"${R_result}\", not \"Segment ${R_winner}\"")
 endif()
-# The resting angle names the same winner: the pointer sees strip angle -angle;
-# 8 segments start at 2.5 - 45/4 = -8.75 and are 22.5 degrees each (twice round).
+# The resting angle names the same winner. The 8 segments were laid out with
+# the wheel at 0: strips drawn at twice their angles, 2 x (2.5 - 45 / 4) =
+# -17.5 for the first, whose wedge reaches 5 degrees clockwise, so the first
+# segment starts at -22.5 and the wheel at rest at R has it at R - 22.5;
+# the pointer (0) is (22.5 - R) past it, 45 degrees a segment.
 string(REGEX REPLACE "\\..*" "" whole "${R_angle}")
-# -angle + 8.75 lies within a degree of 8 - whole; any of the segments within that degree will do.
+# Any of the segments within a degree of the angle will do.
 set(near)
 foreach(d -1 0 1)
-  math(EXPR seg "(((8 - ${whole} + ${d}) % 180 + 180) % 180 * 2) / 45 + 1")
+  math(EXPR seg "((((22 - ${whole} + ${d}) % 360) + 360) % 360) / 45 + 1")
   list(APPEND near ${seg})
 endforeach()
 if(NOT R_winner IN_LIST near)

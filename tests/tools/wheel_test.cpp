@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "animation/CRotateTransformAnimate.h"
+#include "graphics/CAtlasManager.h"
 #include "graphics/CBaseBitmapFont.h"
 #include "graphics/CSprite.h"
 #include "host/random.h"
 #include "tools/CSpinTheWheel.h"
 #include "tools_fixture.h"
+#include "widgets/CCheckBox.h"
 #include "widgets/CSlider.h"
 #include "widgets/CSwiper.h"
 
@@ -65,23 +67,24 @@ TEST(WheelFlick, SpeedFollowsTheDragsDuration) {
 }
 
 TEST(WheelWinner, IsTheSegmentUnderThePointerAtItsBoundaries) {
-  // 4 segments: segment i covers strip angles [-20 + 45 i, -20 + 45 (i + 1)) on
-  // each side; the wheel turned by R shows strip angle -R at the pointer.
+  // 4 segments of 90 degrees, anticlockwise from the first edge; the pointer
+  // is at 0, so an edge at -90 puts it on the second segment's start.
   const Layout l = CSpinTheWheel::ComputeLayout(4);
   struct Row {
-    float wheel;
+    float edge;
     int segment;
   };
-  const std::array<Row, 9> rows{{{20.0f, 0},          // exactly on the first boundary
-                                 {20.01f, 3},         // just before it (strip angle -20.01 = 159.99)
-                                 {19.99f, 0},
-                                 {-25.0f, 1},         // exactly on the second
-                                 {-24.99f, 0},
-                                 {-25.01f, 1},
-                                 {200.0f, 0},         // the opposite side holds the same segments
-                                 {-115.0f + 360.0f, 3},
-                                 {-114.99f, 2}}};
-  for (const Row& r : rows) EXPECT_EQ(CSpinTheWheel::SegmentAtPointer(l, r.wheel), r.segment) << r.wheel;
+  const std::array<Row, 10> rows{{{0.0f, 0},       // exactly on the first edge
+                                  {0.01f, 3},      // the edge just past the pointer: the last segment
+                                  {-0.01f, 0},
+                                  {-90.0f, 1},     // exactly on the second edge
+                                  {-89.99f, 0},
+                                  {-90.01f, 1},
+                                  {270.0f, 1},     // the same edge a turn on
+                                  {-270.0f, 3},
+                                  {-359.99f, 3},
+                                  {725.0f, 3}}};
+  for (const Row& r : rows) EXPECT_EQ(CSpinTheWheel::SegmentAtPointer(l, r.edge), r.segment) << r.edge;
 }
 
 // A wheel as its scene lays it out: the tool's object holds the slider (2 to
@@ -112,8 +115,21 @@ class WheelTest : public ToolsTest {
     host::SceneObject& templates = world.createObject("[Templates]");
     templates.setActive(false);
     host::SceneObject& strip = world.createObject("Strip", &templates);
-    strip.addComponent<CSprite>();
+    strip.addComponent<CSprite>().m_Misc.m_Filename = "wheel/strip.png";
+    // The strip's image, as the wheel's atlas has it: the wedge in its upper right quarter.
+    CAtlasManager& atlas = world.createObject("Atlas").addComponent<CAtlasManager>();
+    CAtlasManager::AtlasData data;
+    data.m_Name = data.m_AtlasData = "wheel.xml";
+    data.m_AtlasText =
+        "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\"><Image id=\"0\" size=\"80,840\" "
+        "trim=\"80,840\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"wheel/strip.png\" "
+        "pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/></Sheet></Sheets></Settings>";
+    atlas.m_AtlasData.push_back(data);
+    world.runFrame(0.0f);
     tool->m_SegmentPrefab = &strip;
+    host::SceneObject& number = world.createObject("Number", &templates);
+    number.addComponent<CBaseBitmapFont>();
+    tool->m_NumberPrefab = &number;
     MessageData done;
     done.m_Script = tool;
     done.m_Method = "FinishedSpinning";
@@ -134,6 +150,79 @@ class WheelTest : public ToolsTest {
     ASSERT_EQ(tool->m_WheelState, CSpinTheWheel::_State::Loaded);
   }
   static float Wrap(float _a) { return std::fmod(std::fmod(_a, 360.0f) + 360.0f, 360.0f); }
+  // Each shown strip's wedge as drawn, in world space, with its segment
+  // (0 based): from its mesh, slots 0 and 1 being the image's top left and
+  // right and the apex its middle.
+  struct Wedge {
+    host::Vec2 apex, top, corner;
+    int segment;
+  };
+  std::vector<Wedge> DrawnWedges() const {
+    std::vector<Wedge> out;
+    for (size_t s = 0; s < tool->m_Segments.size(); ++s) {
+      const CSprite& strip = *tool->m_Segments[s];
+      if (!strip.object().activeInHierarchy()) continue;
+      const std::vector<host::Vec3>& v = strip.m_InternalQuadData.m_Vertices;
+      if (v.size() != 4) continue;
+      const auto at = [&](const host::Vec3& _local) {
+        const host::Vec3 w = strip.object().transformPoint(_local);
+        return host::Vec2(w.x, w.y);
+      };
+      out.push_back({at((v[0] + v[1] + v[2] + v[3]) * 0.25f), at((v[0] + v[1]) * 0.5f), at(v[1]),
+                     static_cast<int>(s) / tool->m_AngleStripCount});
+    }
+    return out;
+  }
+  // The segments whose wedges cover the point at _radius in direction
+  // _angle (degrees anticlockwise from up) around the wheel's centre.
+  std::vector<int> SegmentsAt(const std::vector<Wedge>& _wedges, float _angle, float _radius) const {
+    const float rad = _angle * 3.14159265f / 180.0f;
+    const host::Vec3 c = center->position();
+    const host::Vec2 p(c.x - std::sin(rad) * _radius, c.y + std::cos(rad) * _radius);
+    std::vector<int> out;
+    for (const Wedge& w : _wedges) {
+      const auto side = [&](const host::Vec2& a, const host::Vec2& b) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+      };
+      const float d1 = side(w.apex, w.top), d2 = side(w.top, w.corner), d3 = side(w.corner, w.apex);
+      const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      if (!(neg && pos)) out.push_back(w.segment);
+    }
+    return out;
+  }
+  std::vector<int> SegmentsAt(float _angle, float _radius) const { return SegmentsAt(DrawnWedges(), _angle, _radius); }
+  // Checks the drawn wheel: every direction is covered, by one segment only
+  // away from its edges; each segment covers one arc of div degrees; the
+  // segment under the pointer is the one SegmentAtPointer names, and each
+  // number stands on its own segment.
+  void ExpectWholeWheel(const std::string& _what) {
+    const Layout l = CSpinTheWheel::ComputeLayout(tool->m_SegmentCount);
+    const float edge = tool->FirstEdge();
+    std::vector<int> covered(static_cast<size_t>(l.count), 0);
+    const std::vector<Wedge> wedges = DrawnWedges();
+    constexpr float kStep = 0.25f;
+    for (float a = 0.0f; a < 360.0f; a += kStep) {
+      const float past = Wrap(a - edge);
+      const int expected = static_cast<int>(std::floor(past / l.div)) % l.count;
+      const float fromEdge = std::min(std::fmod(past, l.div), l.div - std::fmod(past, l.div));
+      if (fromEdge < 0.1f) continue;  // on an edge either neighbour (or, to rounding, neither) may show
+      const std::vector<int> at = SegmentsAt(wedges, a, 300.0f);
+      ASSERT_FALSE(at.empty()) << _what << ": nothing drawn at " << a << " degrees";
+      for (int seg : at) ASSERT_EQ(seg, expected) << _what << ": at " << a << " degrees";
+      ++covered[static_cast<size_t>(expected)];
+    }
+    for (int i = 0; i < l.count; ++i)
+      EXPECT_NEAR(covered[static_cast<size_t>(i)] * kStep, l.div, 0.6f) << _what << ": segment " << i;
+    const int underPointer = SegmentsAt(wedges, 0.05f, 300.0f).at(0);
+    EXPECT_EQ(underPointer, CSpinTheWheel::SegmentAtPointer(l, edge)) << _what;
+    for (int i = 0; i < l.count; ++i) {
+      const host::Vec3 at = tool->m_SegmentNumbers[static_cast<size_t>(i)]->object().position() - center->position();
+      const float angle = Wrap(std::atan2(-at.x, at.y) * 180.0f / 3.14159265f);
+      const std::vector<int> there = SegmentsAt(wedges, angle, 300.0f);
+      ASSERT_FALSE(there.empty()) << _what;
+      EXPECT_EQ(there[0], i) << _what << ": number " << i + 1;
+    }
+  }
   int ActiveStrips() const {
     int n = 0;
     for (const auto& s : tool->m_Segments) n += s->object().activeSelf() ? 1 : 0;
@@ -162,6 +251,7 @@ TEST_F(WheelTest, LoadsBuildsEnoughStripsAndLaysOutEveryCountWhole) {
     EXPECT_NEAR(Wrap(last.object().localEulerAngles().z), Wrap(l.firstAngle + 180.0f - l.step), 1e-2f) << count;
   }
   // Out of the slider's range: clamped before any division.
+
   slider->m_ActualValue = 500.0f;
   tool->UpdateSegments();
   EXPECT_EQ(tool->m_SegmentCount, 36);
@@ -186,6 +276,13 @@ TEST_F(WheelTest, ColoursWrapByTheListAndAlphaWaitsForAppLoaded) {
   tool->AppLoaded();
   EXPECT_FLOAT_EQ(stripOf(5).m_ColourAndMaterial.m_Colour.a, 1.0f);
   EXPECT_EQ(prefs().getString("wheel"), "8");
+  // 7 segments on 3 colours: the last would wrap to the first one's colour
+  // beside it, and takes the next entry instead.
+  slider->SetValue(7.0f);
+  tool->UpdateSegments();
+  EXPECT_FLOAT_EQ(stripOf(0).m_ColourAndMaterial.m_Colour.r, 0.1f);
+  EXPECT_FLOAT_EQ(stripOf(3).m_ColourAndMaterial.m_Colour.r, 0.1f);
+  EXPECT_FLOAT_EQ(stripOf(6).m_ColourAndMaterial.m_Colour.r, 0.2f);
   manager->m_BallColourValues.clear();  // no list: white
   tool->UpdateSegments();
   EXPECT_FLOAT_EQ(stripOf(1).m_ColourAndMaterial.m_Colour.g, 1.0f);
@@ -203,7 +300,7 @@ TEST_F(WheelTest, FlickTurnsByThePartsAmountAndTheNextSpinStartsWhereItEnded) {
   EXPECT_FLOAT_EQ(rotation->m_Speed, 0.25f);
   EXPECT_NEAR(tool->m_StartAngle, 195.0f, 1e-2f);
   // The winner is the segment under the pointer at the resting angle, shown as text.
-  const int32_t expected = CSpinTheWheel::SegmentAtPointer(CSpinTheWheel::ComputeLayout(6), 195.0f) + 1;
+  const int32_t expected = SegmentsAt(0.05f, 300.0f).at(0) + 1;
   EXPECT_EQ(tool->m_Winner, expected);
   EXPECT_EQ(tool->m_ResultLabel->m_Settings.m_UnmodifiedText, "Segment " + std::to_string(expected));
 }
@@ -215,15 +312,42 @@ TEST_F(WheelTest, AFlickWhileSpinningIsIgnored) {
   frame(0.02f);
   tool->Spin(0.1f, 4000.0f);
   EXPECT_EQ(rotation->m_Scale, scale);
-  // A count chosen while it turns is laid out once it rests, with each strip's
-  // mesh turn cancelling the angle the wheel stands at then.
+  // A count chosen while it turns is laid out once it rests, at the angle
+  // the wheel rests at; the winner is read from the layout it rests with.
   slider->SetValue(12.0f);
   tool->UpdateSegments();
   EXPECT_EQ(tool->m_SegmentCount, 6);
   for (int i = 0; i < 1000 && tool->m_WheelState == CSpinTheWheel::_State::Spinning; ++i) frame(0.02f);
   EXPECT_EQ(tool->m_SegmentCount, 12);
-  const CSprite& strip = *tool->m_Segments[5];
-  EXPECT_NEAR(strip.m_Rotation, Wrap(strip.object().localEulerAngles().z + tool->m_StartAngle), 1e-2f);
+  ExpectWholeWheel("12 laid out at rest after a spin");
+  EXPECT_EQ(tool->m_Winner, SegmentsAt(0.05f, 300.0f).at(0) + 1);
+}
+
+TEST_F(WheelTest, EachSegmentIsDrawnOnceAtItsOwnAngleAndTheWinnerIsUnderThePointer) {
+  ShowTool();
+  for (int count : {2, 3, 7, 12, 20, 30, 34, 35, 36}) {
+    slider->SetValue(static_cast<float>(count));
+    tool->UpdateSegments();
+    ExpectWholeWheel(std::to_string(count) + " at rest");
+    // Segment i is centred near i x div: within the 5 degrees of the first strip.
+    const float div = 360.0f / static_cast<float>(count);
+    EXPECT_NEAR(Wrap(tool->FirstEdge() + div * 0.5f + 10.0f), 10.0f, 5.0f) << count;
+  }
+  // Spun, the strips turn with the wheel; laid out again at the new angle,
+  // the wheel is still whole and the winner still the segment under the pointer.
+  tool->m_ExactFlick = true;
+  slider->SetValue(7.0f);
+  tool->UpdateSegments();
+  SpinToRest(0.1f, 333.0f);
+  ExpectWholeWheel("7 after a spin");
+  EXPECT_EQ(tool->m_Winner, SegmentsAt(0.05f, 300.0f).at(0) + 1);
+  slider->SetValue(20.0f);
+  tool->UpdateSegments();
+  ExpectWholeWheel("20 laid out at the resting angle");
+  tool->object().setActive(false);  // closed and opened again: rebuilt at the stored angle
+  frame(0.02f);
+  ShowTool();
+  ExpectWholeWheel("20 opened again");
 }
 
 TEST_F(WheelTest, FairSpinIsUniformAndExactFlickAlwaysWinsTheSame) {
@@ -274,6 +398,27 @@ TEST_F(WheelTest, AStoredCountThatDoesNotReadFallsBackAndIsRewritten) {
   prefs().setString("wheel", "900");
   ShowTool();
   EXPECT_EQ(tool->m_SegmentCount, 36);
+}
+
+TEST_F(WheelTest, TheExactFlickBoxIsStoredAfterTheCount) {
+  CCheckBox& box = world.createObject("Exact", &tool->object()).addComponent<CCheckBox>();
+  tool->m_ExactFlickCheckBox = &box;
+  prefs().setString("wheel", "9,1");
+  ShowTool();
+  EXPECT_EQ(tool->m_SegmentCount, 9);
+  EXPECT_TRUE(tool->m_ExactFlick);
+  box.Toggle("");
+  tool->ExactFlickChanged();
+  EXPECT_FALSE(tool->m_ExactFlick);
+  EXPECT_EQ(prefs().getString("wheel"), "9,0");
+  // A flag that does not read: what the controls hold (9, off), written back;
+  // the count of that text is not half applied.
+  tool->object().setActive(false);
+  frame(0.02f);
+  prefs().setString("wheel", "12,yes");
+  ShowTool();
+  EXPECT_EQ(tool->m_SegmentCount, 9);
+  EXPECT_EQ(prefs().getString("wheel"), "9,0");
 }
 
 }  // namespace
