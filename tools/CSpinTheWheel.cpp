@@ -35,6 +35,8 @@ void CSpinTheWheel::describe(host::TypeBuilder<CSpinTheWheel>& t) {
       .field("m_NumberPrefab", &W::m_NumberPrefab)
       .field("m_NumberColour", &W::m_NumberColour)
       .field("m_WinnerColour", &W::m_WinnerColour)
+      .field("m_NumberOnLightColour", &W::m_NumberOnLightColour)
+      .field("m_WinnerOnLightColour", &W::m_WinnerOnLightColour)
       .field("m_SegmentNumbers", &W::m_SegmentNumbers)
       .field("m_ResultFormat", &W::m_ResultFormat)
       .field("m_ExactFlick", &W::m_ExactFlick)
@@ -244,7 +246,7 @@ void CSpinTheWheel::PlaceNumbers(const Layout& _layout) {
     o.setLocalPosition(host::Vec3(-std::sin(rad) * m_LabelRadius, std::cos(rad) * m_LabelRadius, 0.0f));
     o.setLocalEulerAngles(host::Vec3(0.0f, 0.0f, middle));
     o.setLocalScale(host::Vec3(size, size, 1.0f));
-    label->SetColour(m_NumberColour, m_HaveWeLoaded ? 1.0f : 0.0f);
+    label->SetColour(NumberColour(segment, false), m_HaveWeLoaded ? 1.0f : 0.0f);
     label->SetText(std::to_string(segment + 1));
   }
 }
@@ -342,7 +344,7 @@ void CSpinTheWheel::MarkWinner(int32_t _segment) {
     CBaseBitmapFont* label = m_SegmentNumbers[j].get();
     if (!label) continue;
     const bool winner = static_cast<int32_t>(j) == _segment;
-    const host::Color target = winner ? m_WinnerColour : m_NumberColour;
+    const host::Color target = NumberColour(static_cast<int32_t>(j), winner);
     const float scale = winner ? size * 1.4f : size;
     host::SceneObject& o = label->object();
     if (o.localScale().x != scale) o.setLocalScale(host::Vec3(scale, scale, 1.0f));
@@ -350,6 +352,18 @@ void CSpinTheWheel::MarkWinner(int32_t _segment) {
     wanted.a = label->m_ColourAndMaterial.m_Colour.a;
     if (!(label->m_ColourAndMaterial.m_Colour == wanted)) label->SetColour(wanted, -1.0f);
   }
+}
+
+host::Color CSpinTheWheel::NumberColour(int32_t _segment, bool _winner) const {
+  const size_t strip = static_cast<size_t>(_segment) * static_cast<size_t>(std::max<int32_t>(1, m_AngleStripCount));
+  bool light = false;
+  if (strip < m_Segments.size())
+    if (const CSprite* sprite = m_Segments[strip].get()) {
+      const host::Color& c = sprite->m_ColourAndMaterial.m_Colour;
+      light = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.6f;
+    }
+  if (light) return _winner ? m_WinnerOnLightColour : m_NumberOnLightColour;
+  return _winner ? m_WinnerColour : m_NumberColour;
 }
 
 void CSpinTheWheel::ShowResult(const std::string& _text) {

@@ -99,7 +99,11 @@ class CSpinTheWheel : public CBaseApp {
   host::Ref<CBaseBitmapFont> m_ResultLabel;    // "Segment 7" when the wheel stops; empty while it turns
   host::ObjectRef m_Highlight;                 // shown when the wheel rests on a winner
   host::Color m_NumberColour{1.0f, 1.0f, 1.0f, 1.0f};
-  host::Color m_WinnerColour{1.0f, 0.85f, 0.2f, 1.0f};  // the winner's numbers, drawn larger
+  host::Color m_WinnerColour{1.0f, 0.85f, 0.2f, 1.0f};  // the winner's number, drawn larger
+  // The same two on light segments (white, yellow, cyan), where white and
+  // yellow would not read.
+  host::Color m_NumberOnLightColour{0.14f, 0.12f, 0.31f, 1.0f};
+  host::Color m_WinnerOnLightColour{0.75f, 0.0f, 0.2f, 1.0f};
   host::ObjectRef m_NumberPrefab;              // template of one segment number; carries a CBaseBitmapFont
   std::vector<host::Ref<CBaseBitmapFont>> m_SegmentNumbers;  // run-time: a label near the rim per segment
   std::string m_ResultFormat = "Segment {0}";  // a localisation key ("@wheel_segment") or text
@@ -156,6 +160,8 @@ class CSpinTheWheel : public CBaseApp {
   // The winner's numbers in the winner's colour and larger; -1: none.
   void MarkWinner(int32_t _segment);
   void PlaceNumbers(const Layout& _layout);
+  // The colour of segment _segment's number.
+  host::Color NumberColour(int32_t _segment, bool _winner) const;
   float WheelAngle() const;
   int32_t m_LastTickSegment = -1;
   float m_LastTickAngle = 0.0f;
