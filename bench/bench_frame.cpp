@@ -242,6 +242,7 @@ BENCHMARK(BM_TemplateCopy);
 #include "tools/CRandomNumberSet.h"
 #include "tools/CSingleLargeBall.h"
 #include "tools/CSingleNumber.h"
+#include "tools/CSpinTheWheel.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
 #include "tools/CBallPrefab.h"
@@ -561,5 +562,53 @@ BENCHMARK(BM_WhackIdleFrame)->Unit(benchmark::kMillisecond);
 void BM_LotteryIdleFrame(benchmark::State& state) { LotteryFrame(state, false); }
 BENCHMARK(BM_LotteryTumblingFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LotteryIdleFrame)->Unit(benchmark::kMillisecond);
+
+// The wheel tool: frames at rest after a spin (nothing may allocate), and
+// frames while it turns (only the turning wheel's meshes rebuild).
+void WheelFrame(benchmark::State& state, bool spinning) {
+  BenchData data;
+  App app;
+  if (!app.target) {
+    state.SkipWithError(app.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) app.frame();
+  CSpinTheWheel* wheel = app.world.findFirst<CSpinTheWheel>();
+  const CToolEntry* entry = wheel ? wheel->object().getComponent<CToolEntry>() : nullptr;
+  if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
+  for (int i = 0; i < 60; ++i) app.frame();
+  if (!wheel || !wheel->IsLoaded()) {
+    state.SkipWithError("the wheel tool did not open");
+    return;
+  }
+  wheel->Spin(0.1f, 400.0f);
+  if (!spinning) {
+    for (int i = 0; i < 1200 && wheel->m_WheelState == CSpinTheWheel::_State::Spinning; ++i) app.frame();
+    if (wheel->m_Winner == 0) {
+      state.SkipWithError("the wheel did not come to rest");
+      return;
+    }
+    for (int i = 0; i < 30; ++i) app.frame();
+  }
+  const uint64_t before = g_allocations.load();
+  int64_t rebuilt = 0;
+  for (auto _ : state) {
+    if (spinning && wheel->m_WheelState != CSpinTheWheel::_State::Spinning) {
+      state.PauseTiming();
+      wheel->Spin(0.1f, 400.0f);
+      state.ResumeTiming();
+    }
+    app.frame();
+    rebuilt += app.renderer->stats().meshesRebuilt;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["rebuilt/frame"] = static_cast<double>(rebuilt) / n;
+  state.counters["draw calls"] = app.renderer->stats().drawCalls;
+}
+void BM_WheelToolIdleFrame(benchmark::State& state) { WheelFrame(state, false); }
+void BM_WheelToolSpinningFrame(benchmark::State& state) { WheelFrame(state, true); }
+BENCHMARK(BM_WheelToolIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelToolSpinningFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,3 +81,5 @@ randomiser_atlas(number_set TOOL FOLDERS number_set)
 randomiser_atlas(lottery TOOL FOLDERS lottery)
 # The whack-a-ball tool: its ball, the ball's gloss and the play area's lines.
 randomiser_atlas(whack TOOL FOLDERS whack)
+# The wheel tool: its strip, disc, rim, hub and pointer.
+randomiser_atlas(wheel TOOL FOLDERS wheel)

@@ -32,7 +32,7 @@ struct PlatformTouch {
   int32_t tapCount = 1;
 };
 
-enum class Key { Back, Home, PageUp, PageDown, End, F1, Return, Backspace, Left, Right, Up, Down };
+enum class Key { Back, Home, PageUp, PageDown, End, F1, Return, Backspace, Left, Right, Up, Down, Space };
 
 // One frame's input state.
 class Input {

@@ -161,7 +161,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
           {"back", Key::Back},   {"escape", Key::Back}, {"home", Key::Home},         {"pageup", Key::PageUp},
           {"pagedown", Key::PageDown}, {"end", Key::End}, {"f1", Key::F1},           {"return", Key::Return},
           {"backspace", Key::Backspace}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
-          {"down", Key::Down}};
+          {"down", Key::Down}, {"space", Key::Space}};
       const std::string name = lower(w[1]);
       const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return name == k.first; });
       if (it == std::end(kKeys)) throw bad("no key named \"" + w[1] + "\"");

@@ -35,6 +35,7 @@ std::optional<Key> keyFrom(SDL_Keycode k) {
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_SPACE: return Key::Space;
     default: return std::nullopt;
   }
 }
@@ -53,6 +54,7 @@ SDL_Keycode keycodeFor(Key k) {
     case Key::Right: return SDLK_RIGHT;
     case Key::Up: return SDLK_UP;
     case Key::Down: return SDLK_DOWN;
+    case Key::Space: return SDLK_SPACE;
   }
   return SDLK_UNKNOWN;
 }

@@ -33,7 +33,7 @@ message(STATUS "${APP_OUT}")
 # closed again by any back key, is seldom open at a pause; the settings
 # test works it.)
 # The tools' objects (content/scenes/tools/*.json).
-set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Whack)
+set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Wheel Whack)
 string(REPLACE ";" "|" tool_names "${tools}")
 set(seen "")
 foreach(i RANGE 1 10)
@@ -95,6 +95,7 @@ stored(number_set_settings "^[01],${whole},${whole},([1-9]|[12][0-9]|3[0-6])$")
 stored(lottery_settings "^[0-9]+,[0-9]+,[01],[01]$")
 stored(balls0 "^[0-9]+(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)$")
 stored(whack_settings "^([1-9]|10),-?[0-9]+,-?[0-9]+,[01]$")
+stored(wheel_settings "^([2-9]|[12][0-9]|3[0-6]),[01]$")
 stored(localizationId "^(en_UK|de_DE|fr_FR|es_ES)$")
 
 # The app starts cleanly on what the monkey left.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graphics/CSnapTo.h"
 #include "graphics/CSprite.h"
 #include "graphics_fixture.h"
@@ -191,6 +193,28 @@ TEST_F(SpriteTest, AnchorsPlaceTheSpriteOnTheScreenByItsOffset) {
     ExpectNear(sprite.object().position(), c.world);
     world.destroy(sprite.object());
   }
+}
+
+TEST_F(SpriteTest, AMeshIsBuiltTurnedByItsObjectsWorldAngleAndTurnsWithTheObjectAfterwards) {
+  // A 100 x 50 image under a parent turned 30 degrees, itself turned 15: the
+  // build turns the mesh by the world angle (45, anticlockwise), and the
+  // object's own turn comes on top, so the image is drawn at 90 degrees.
+  host::SceneObject& parent = world.createObject("Parent");
+  parent.setLocalEulerAngles(Vec3(0.0f, 0.0f, 30.0f));
+  host::SceneObject& child = world.createObject("Child", &parent);
+  child.setLocalEulerAngles(Vec3(0.0f, 0.0f, 15.0f));
+  CSprite& sprite = child.addComponent<CSprite>();
+  sprite.m_Misc.m_Filename = "ui/panel.png";
+  frames(1);
+  const std::vector<Vec3>& v = sprite.m_InternalQuadData.m_Vertices;
+  ASSERT_EQ(v.size(), 4u);
+  ExpectNear(child.transformPoint(v[1]), {-25.0f, 50.0f, 0.0f});  // the top-right corner
+  ExpectNear(child.transformPoint(v[3]), {25.0f, -50.0f, 0.0f});
+  // Turning the parent later moves the drawn quad with it and rebuilds nothing.
+  parent.setLocalEulerAngles(Vec3(0.0f, 0.0f, 60.0f));
+  frames(1);
+  const float c30 = std::cos(0.5235988f), s30 = std::sin(0.5235988f);
+  ExpectNear(child.transformPoint(v[1]), {-25.0f * c30 - 50.0f * s30, -25.0f * s30 + 50.0f * c30, 0.0f});
 }
 
 TEST_F(SpriteTest, ShowTakesOnlyTheLowerCaseWords) {

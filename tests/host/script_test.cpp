@@ -65,7 +65,7 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       {"tap 1\n", "test.script:1: tap takes 2 values"},
       {"# fine\n\npress 12 0 0\n", "test.script:3: a finger is 0 to 9"},
       {"wait 1.5\n", "whole frames"},
-      {"key space\n", "no key named"},
+      {"key tab\n", "no key named"},
       {"jump 3\n", "unknown command \"jump\""},
       {"drag 0 0 1 1 x\n", "\"x\" is not a number"},
       {"monkey\n", "monkey takes a count"},
