@@ -29,7 +29,7 @@ message(STATUS "${APP_OUT}")
 # closed again by any back key, is seldom open at a pause; the settings
 # test works it.)
 # The tools' objects (content/scenes/tools/*.json).
-set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Whack)
+set(tools Lottery Dice Cards SingleNumber LargeBallTool NumberSet Lists Whack)
 string(REPLACE ";" "|" tool_names "${tools}")
 set(seen "")
 foreach(i RANGE 1 10)
@@ -90,6 +90,7 @@ stored(large_ball_settings "^[01],${whole},${whole}$")
 stored(number_set_settings "^[01],${whole},${whole},([1-9]|[12][0-9]|3[0-6])$")
 stored(lottery_settings "^[0-9]+,[0-9]+,[01],[01]$")
 stored(balls0 "^[0-9]+(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)(,[0-9]+)$")
+stored(lists_settings "^[01]$")
 stored(whack_settings "^([1-9]|10),-?[0-9]+,-?[0-9]+,[01]$")
 stored(localizationId "^(en_UK|de_DE|fr_FR|es_ES)$")
 
