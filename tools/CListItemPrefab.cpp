@@ -1,5 +1,7 @@
 #include "tools/CListItemPrefab.h"
 
+#include <algorithm>
+
 #include "tools/CRandomLists.h"
 
 void CListItemPrefab::describe(host::TypeBuilder<CListItemPrefab>& t) {
@@ -9,23 +11,35 @@ void CListItemPrefab::describe(host::TypeBuilder<CListItemPrefab>& t) {
       .field("m_isSelected", &P::m_isSelected)
       .field("m_Owner", &P::m_Owner)
       .field("m_Row", &P::m_Row)
+      .field("m_MaxTextWidth", &P::m_MaxTextWidth)
       .op("Clicked", &P::Clicked);
 }
 
-std::string CListItemPrefab::ShownText(const std::string& _entry) {
+std::string CListItemPrefab::ShownText(const std::string& _entry, size_t _maxCharacters) {
   size_t chars = 0;
   for (size_t i = 0; i < _entry.size(); ++i) {
     if ((static_cast<unsigned char>(_entry[i]) & 0xC0) == 0x80) continue;
-    if (chars == kMaxShownCharacters) return _entry.substr(0, i) + "…";
+    if (chars == _maxCharacters) return _entry.substr(0, i) + "…";
     ++chars;
   }
   return _entry;
 }
 
+void CListItemPrefab::ShowOnOneLine(CBaseBitmapFont* _label, const std::string& _text, float _maxWidth) {
+  if (!_label) return;
+  _label->ShowUntranslated(_text);
+  float width = 0.0f;
+  for (const CBaseBitmapFont::CStringData& line : _label->Strings()) width = std::max(width, line.m_PixelWidth);
+  if (width > _maxWidth && _maxWidth > 0.0f) {
+    _label->m_FitToScaleScale = _maxWidth / width;
+    _label->UpdateObjectFromInspector(false);
+  }
+}
+
 void CListItemPrefab::SetText(const std::string& _text) {
   if (_text == m_Shown && m_Text && m_Text->m_Settings.m_DefaultText == m_Shown) return;
   m_Shown = _text;
-  if (CBaseBitmapFont* text = m_Text.get()) text->ShowUntranslated(ShownText(_text));
+  ShowOnOneLine(m_Text.get(), ShownText(_text), m_MaxTextWidth);
 }
 
 void CListItemPrefab::Selected(bool _value) {

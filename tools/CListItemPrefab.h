@@ -36,6 +36,7 @@ class CListItemPrefab : public host::Component {
   bool m_isSelected = false;          // run-time
   host::Ref<CRandomLists> m_Owner;    // run-time: the tool the row reports taps to
   int32_t m_Row = -1;                 // run-time: the row's index in the list box
+  float m_MaxTextWidth = 880.0f;      // a wider text is shrunk to this width
 
   // ---- operations ----
   void SetText(const std::string& _text);
@@ -49,8 +50,11 @@ class CListItemPrefab : public host::Component {
   void Clicked();
 
   // The text a row shows for an entry: the entry itself, or its first
-  // kMaxShownCharacters characters and "…".
-  static std::string ShownText(const std::string& _entry);
+  // _maxCharacters characters and "…".
+  static std::string ShownText(const std::string& _entry, size_t _maxCharacters = kMaxShownCharacters);
+  // Shows the text untranslated on one line (the label does not wrap),
+  // shrunk to _maxWidth when it is wider.
+  static void ShowOnOneLine(CBaseBitmapFont* _label, const std::string& _text, float _maxWidth);
 
  private:
   std::string m_Shown;  // what the label was last given, so an unchanged text is not laid out again

@@ -1,5 +1,6 @@
 #include "tools/CRandomListPrefab.h"
 
+#include "tools/CListItemPrefab.h"
 #include "tools/CRandomLists.h"
 
 void CRandomListPrefab::describe(host::TypeBuilder<CRandomListPrefab>& t) {
@@ -11,6 +12,7 @@ void CRandomListPrefab::describe(host::TypeBuilder<CRandomListPrefab>& t) {
       .field("m_Locked", &P::m_Locked)
       .field("m_Width", &P::m_Width)
       .field("m_ListId", &P::m_ListId)
+      .field("m_MaxNameWidth", &P::m_MaxNameWidth)
       .field("m_NormalColour", &P::m_NormalColour)
       .field("m_SelectedColour", &P::m_SelectedColour)
       .op("Clicked", &P::Clicked);
@@ -21,7 +23,8 @@ void CRandomListPrefab::Clicked() {
 }
 
 float CRandomListPrefab::SetData(const std::string& _name, bool _isLocked) {
-  if (CBaseBitmapFont* label = m_NameLabel.get()) label->ShowUntranslated(_name);
+  m_Name = _name;
+  CListItemPrefab::ShowOnOneLine(m_NameLabel.get(), CListItemPrefab::ShownText(_name, 20), m_MaxNameWidth);
   m_Locked = _isLocked;
   if (host::SceneObject* padlock = m_PadLock.get()) padlock->setActive(_isLocked);
   m_Width = kWidth;
@@ -36,7 +39,5 @@ void CRandomListPrefab::SetSelected(bool _selected) {
 }
 
 const std::string& CRandomListPrefab::Name() const {
-  static const std::string kNone;
-  const CBaseBitmapFont* label = m_NameLabel.get();
-  return label ? label->m_Settings.m_UnmodifiedText : kNone;
+  return m_Name;
 }

@@ -35,6 +35,8 @@ class CRandomListPrefab : public host::Component {
   bool m_Locked = false;      // run-time
   float m_Width = 0.0f;       // run-time: 550 once set
   int32_t m_ListId = 0;       // run-time: the list it stands for
+  std::string m_Name;         // run-time: the list's name (the label may show it cut short)
+  float m_MaxNameWidth = 380.0f;  // a wider name is shrunk to this width
   host::Color m_NormalColour{1.0f, 1.0f, 1.0f, 1.0f};
   host::Color m_SelectedColour{1.0f, 0.82f, 0.4f, 1.0f};
 

@@ -49,6 +49,9 @@ void CRandomLists::describe(host::TypeBuilder<CRandomLists>& t) {
       .field("m_TypingPrompt", &L::m_TypingPrompt)
       .field("m_TypingText", &L::m_TypingText)
       .field("m_OnChooseMessages", &L::m_OnChooseMessages)
+      .field("m_TitleWidth", &L::m_TitleWidth)
+      .field("m_LineWidth", &L::m_LineWidth)
+      .field("m_TypingWidth", &L::m_TypingWidth)
       .field("m_MaxListItems", &L::m_MaxListItems)
       .field("m_ListItems", &L::m_ListItems)
       .field("m_CurrentListData", &L::m_CurrentListData)
@@ -280,10 +283,11 @@ void CRandomLists::AddListToStrip(const CListData& _list) {
   entry->m_RandomListComp = this;
   entry->m_ListId = _list.m_Id;
   if (CGenericClickList* clicks = m_SwiperClickList.get()) clicks->Add(&copy);
-  entry->SetData(_list.m_Name, _list.m_Locked);
   copy.setParent(parent, false);
   copy.setLocalPosition({m_PrefabOffset, 0.0f, -5.0f});
   copy.setActive(true);
+  // Once active, so the name is laid out with its font and can be measured.
+  entry->SetData(_list.m_Name, _list.m_Locked);
   m_PrefabOffset += CRandomListPrefab::kWidth;
   if (CSwiper* swiper = m_Swiper.get()) {
     // Two tabs fit the view; with fewer lists than that the strip cannot move.
@@ -332,7 +336,7 @@ void CRandomLists::SelectList(const CListData* _list, bool _guardSwipe) {
   m_CurrentListData = _list->m_Id;
   m_SelectedId = 0;
   m_ItemOffset = 0;
-  SetLabel(m_ListBoxTitle, _list->m_Name);
+  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(_list->m_Name, kTitleCharacters), m_TitleWidth);
   RefreshRows();
   ShowPick(" ");
   m_LastPick.clear();
@@ -452,7 +456,7 @@ void CRandomLists::ShowPick(const std::string& _text) {
   const bool large = chars <= kLargeTextCharacters || !m_LongTextLabel;
   if (CBaseBitmapFont* label = m_LargeTextLabel.get()) {
     label->object().setActive(large);
-    if (large) label->ShowUntranslated(_text);
+    if (large) CListItemPrefab::ShowOnOneLine(label, _text, m_LineWidth);
   }
   if (CBaseBitmapFont* label = m_LongTextLabel.get()) {
     label->object().setActive(!large);
@@ -475,7 +479,7 @@ void CRandomLists::ChooseItem() {
     if (i > 1) history += "  ·  ";
     history += CListItemPrefab::ShownText(m_History[i]);
   }
-  SetLabel(m_HistoryLabel, history.empty() ? std::string(" ") : history);
+  CListItemPrefab::ShowOnOneLine(m_HistoryLabel.get(), history.empty() ? std::string(" ") : history, m_LineWidth);
   if (std::optional<int32_t> number = host::parseInt32(m_LastPick)) tools::SpeakNumber(*number);
   Util::ProcessMessages(m_OnChooseMessages, this);
 }
@@ -517,7 +521,7 @@ void CRandomLists::ChangeListTitle(std::string _text) {
     return;
   }
   list = m_Store.p->find(id);
-  SetLabel(m_ListBoxTitle, list->m_Name);
+  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(list->m_Name, kTitleCharacters), m_TitleWidth);
   if (host::SceneObject* parent = m_SwiperObjectParent.get())
     for (size_t i = 0; i < parent->childCount(); ++i)
       if (host::SceneObject* child = parent->child(i))
@@ -703,7 +707,14 @@ void CRandomLists::UpdateTypingPanel() {
   const std::string& typed = session ? session->text() : m_TypingShown;
   if (typed == m_TypingShown) return;
   m_TypingShown = typed;
-  SetLabel(m_TypingText, CListItemPrefab::ShownText(typed) + "_");
+  // The end of the text, where the typing goes on.
+  size_t start = 0, chars = 0;
+  for (size_t i = typed.size(); i > 0; --i)
+    if ((static_cast<unsigned char>(typed[i - 1]) & 0xC0) != 0x80 && ++chars == CListItemPrefab::kMaxShownCharacters) {
+      start = i - 1;
+      break;
+    }
+  CListItemPrefab::ShowOnOneLine(m_TypingText.get(), (start > 0 ? "…" : "") + typed.substr(start) + "_", m_TypingWidth);
 }
 
 void CRandomLists::onUpdate() {

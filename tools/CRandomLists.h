@@ -72,6 +72,7 @@ class CRandomLists : public CBaseApp {
   static constexpr size_t kHistoryLength = 5;
   static constexpr size_t kLargeTextCharacters = 18;  // longer picks use the wrapping label
   static constexpr float kNoticeSeconds = 4.0f;
+  static constexpr size_t kTitleCharacters = 24;  // of a list's name above the box; tabs show 20
 
   // ---- settings (run-time state marked); m_State is CBaseApp's ----
   std::string m_InternalListDataFile = "data/lists/English.xml";  // the built-in lists when the language has none
@@ -104,6 +105,9 @@ class CRandomLists : public CBaseApp {
   host::Ref<CBaseBitmapFont> m_TypingPrompt;
   host::Ref<CBaseBitmapFont> m_TypingText;
   MessageList m_OnChooseMessages;  // after a pick is shown
+  float m_TitleWidth = 460.0f;     // widths one-line labels are shrunk to: the list's name,
+  float m_LineWidth = 1000.0f;     // the pick and the history line,
+  float m_TypingWidth = 780.0f;    // the typed text
   int32_t m_MaxListItems = 0;                         // run-time
   std::vector<host::Ref<CListItemPrefab>> m_ListItems;  // run-time: the twenty rows
   int32_t m_CurrentListData = 0;                      // run-time: the selected list's id; 0 none

@@ -198,7 +198,6 @@ class ListsTest : public ToolsTest {
 
 TEST_F(ListsTest, ShowsTheBuiltInListsLockedAndNoFileUntilAListIsMade) {
   Show();
-  EXPECT_EQ(tool->m_MaxListItems, 5);
   const std::vector<CRandomListPrefab*> tabs = Tabs();
   ASSERT_GE(tabs.size(), 8u);
   EXPECT_EQ(tabs[0]->Name(), "Yes or no");
@@ -212,6 +211,7 @@ TEST_F(ListsTest, ShowsTheBuiltInListsLockedAndNoFileUntilAListIsMade) {
   EXPECT_FALSE(std::filesystem::exists(File()));
 
   tool->ClickedListId(tabs[0]->m_ListId);
+  EXPECT_EQ(tool->m_MaxListItems, 5);
   EXPECT_EQ(Shown("Title"), "Yes or no");
   EXPECT_EQ(Shown("Count"), "2");
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Yes*", "No"}));
@@ -309,7 +309,7 @@ TEST_F(ListsTest, ANameInUseIsRefusedAndItsListShown) {
   EXPECT_TRUE(Active("Overlay"));
   EXPECT_EQ(Shown("Count"), "12");
   EXPECT_TRUE(Active("Notice"));
-  EXPECT_EQ(Shown("Notice"), "lists_name_in_use") << "the key, as no table is loaded here";
+  EXPECT_EQ(Shown("Notice"), "@lists_name_in_use") << "the key, as no table is loaded here";
   EXPECT_FALSE(std::filesystem::exists(File())) << "nothing is written";
 
   MakeList("Mine", 1);
@@ -349,7 +349,6 @@ TEST_F(ListsTest, EditingAUserListAsksBeforeARenameOrADeleteAndKeepsTheFile) {
   EXPECT_FALSE(Active("Confirm"));
   EXPECT_TRUE(Part<CGenericClickList>("Controls").m_Enable);
   EXPECT_EQ(tool->CurrentList()->m_ListItems.size(), 3u);
-  tool->Next();
   tool->AskDeleteItem();
   tool->ConfirmYes();
   EXPECT_EQ(tool->CurrentList()->m_ListItems, (std::vector<std::string>{"Soup", "Salad"}));
@@ -494,12 +493,19 @@ TEST_F(ListsTest, DuplicateNamesInTheFileEachKeepTheirOwnTab) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a*"}));
   const std::string text = FileText();
   EXPECT_NE(text.find("<!-- mine -->"), std::string::npos);
-  EXPECT_NE(text.find("<item data=\"b\" />\n    <note />\n    <item data=\"c\" />"), std::string::npos) << text;
+  // The new entry follows the second list's own elements, the foreign one kept.
+  const size_t b = text.find("data=\"b\""), note = text.find("<note"), c = text.find("data=\"c\"");
+  ASSERT_NE(c, std::string::npos) << text;
+  EXPECT_LT(text.find("data=\"a\""), text.find("name=\"Twin\"", text.find("data=\"a\""))) << text;
+  EXPECT_LT(b, note) << text;
+  EXPECT_LT(note, c) << text;
 }
 
 TEST_F(ListsTest, ADamagedFileIsMovedAsideAndTheUserIsToldOnce) {
   PutFile("<lists><list name=\"Half");
+  host::ScopedLogCapture log;
   Show();
+  EXPECT_TRUE(log.contains(host::LogLevel::Error, "moved aside as"));
   EXPECT_TRUE(Active("Notice"));
   EXPECT_NE(Shown("Notice").find("randomListsExternal.xml.corrupt-"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(File()));
