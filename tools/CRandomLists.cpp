@@ -477,7 +477,7 @@ void CRandomLists::ChooseItem() {
   std::string history;
   for (size_t i = 1; i < m_History.size(); ++i) {
     if (i > 1) history += "  ·  ";
-    history += CListItemPrefab::ShownText(m_History[i]);
+    history += CListItemPrefab::ShownText(m_History[i], 16);
   }
   CListItemPrefab::ShowOnOneLine(m_HistoryLabel.get(), history.empty() ? std::string(" ") : history, m_LineWidth);
   if (std::optional<int32_t> number = host::parseInt32(m_LastPick)) tools::SpeakNumber(*number);
