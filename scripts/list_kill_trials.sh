@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kill trials of the user lists file: the app (headless, the lists tool
 # alone) makes lists and types entries into them on one data folder, and is
-# killed (SIGKILL) at a random moment of each trial. After every kill a
+# killed (SIGKILL) at a random moment of each trial, once its writes have
+# begun. After every kill a
 # fresh run reads the folder (scripts/list_kill_check.cmake): it must load
 # the file without an error, no file may have been moved aside as damaged,
 # every list seen after an earlier trial must still be there, and each
@@ -48,8 +49,15 @@ for trial in $(seq 1 "$trials"); do
   "$app" --headless --seed "$trial" --tools lists --script "$work/writer.script" --data-dir "$work/data" \
     >"$work/writer.log" 2>&1 &
   pid=$!
-  # Between 1 and 8 seconds: start-up, the tool opening, and the writes.
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 1.0 + 7.0 * r / 32767 }')"
+  # Once this trial's first list is in the file (start-up is slow in the
+  # sanitizer build on a busy machine), 0 to 3 seconds more: the kill lands
+  # among the writes.
+  for _ in $(seq 1 1800); do
+    if grep -q "T${trial}_L1" "$work/data/randomListsExternal.xml" 2>/dev/null; then break; fi
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 3.0 * r / 32767 }')"
   if kill -9 "$pid" 2>/dev/null; then killed_midway=$((killed_midway + 1)); fi
   wait "$pid" 2>/dev/null || true
   if ! cmake -DAPP="$app" -DWORK="$work" -DTRIAL="$trial" -P "$here/list_kill_check.cmake" >"$work/check.log" 2>&1; then
@@ -57,7 +65,12 @@ for trial in $(seq 1 "$trials"); do
     echo "list kill trials: trial $trial failed; the folder is kept in $work" >&2
     exit 1
   fi
+  tail -n 1 "$work/check.log"
 done
 lists="$(wc -l <"$work/known.txt")"
+if [[ "$lists" -eq 0 || $((killed_midway * 2)) -lt "$trials" ]]; then
+  echo "list kill trials: $lists lists written, $killed_midway of $trials runs killed: the trials tested nothing" >&2
+  exit 1
+fi
 echo "list kill trials: $trials trials ($killed_midway killed while running), $lists lists kept whole"
 if [[ -n "$cleanup" ]]; then rm -rf "$cleanup"; fi
