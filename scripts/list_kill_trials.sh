@@ -9,15 +9,17 @@
 # list's entries must be the ones typed, in order, with none missing in
 # between (a list is always one whole version: the old or the new).
 #
-#   scripts/list_kill_trials.sh APP [TRIALS [WORK]]
+#   scripts/list_kill_trials.sh APP [TRIALS [WORK [MOST]]]
 #
 # APP is the randomiser binary (build/asan/app/randomiser); TRIALS defaults
 # to 200; WORK (a scratch folder, emptied first) to a temporary one, removed
-# afterwards. The test suite runs a short form.
+# afterwards; each kill comes after 0 to MOST (20) more entries were written.
+# The test suite runs a short form.
 set -euo pipefail
 app="$1"
 trials="${2:-200}"
 work="${3:-}"
+most="${4:-20}"
 here="$(cd "$(dirname "$0")" && pwd)"
 cleanup=""
 if [[ -z "$work" ]]; then
@@ -49,15 +51,19 @@ for trial in $(seq 1 "$trials"); do
   "$app" --headless --seed "$trial" --tools lists --script "$work/writer.script" --data-dir "$work/data" \
     >"$work/writer.log" 2>&1 &
   pid=$!
-  # Once this trial's first list is in the file (start-up is slow in the
-  # sanitizer build on a busy machine), 0 to 3 seconds more: the kill lands
-  # among the writes.
-  for _ in $(seq 1 1800); do
-    if grep -q "T${trial}_L1" "$work/data/randomListsExternal.xml" 2>/dev/null; then break; fi
+  # Once this trial's first list and a random number (0 to MOST) of its
+  # entries are in the file, and up to half a second more: the kill lands
+  # among the writes however slowly the app runs (the sanitizer build on a
+  # busy machine starts slowly).
+  items_before="$(grep -c '<item' "$work/data/randomListsExternal.xml" 2>/dev/null || true)"
+  target=$((${items_before:-0} + RANDOM % (most + 1)))
+  for _ in $(seq 1 3000); do
+    if grep -q "T${trial}_L1" "$work/data/randomListsExternal.xml" 2>/dev/null &&
+       [[ "$(grep -c '<item' "$work/data/randomListsExternal.xml" 2>/dev/null || true)" -ge "$target" ]]; then break; fi
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 3.0 * r / 32767 }')"
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.5 * r / 32767 }')"
   if kill -9 "$pid" 2>/dev/null; then killed_midway=$((killed_midway + 1)); fi
   wait "$pid" 2>/dev/null || true
   if ! cmake -DAPP="$app" -DWORK="$work" -DTRIAL="$trial" -P "$here/list_kill_check.cmake" >"$work/check.log" 2>&1; then
