@@ -23,6 +23,7 @@
 #include "tools/CListItemPrefab.h"
 #include "tools/CRandomListPrefab.h"
 #include "tools/CRandomLists.h"
+#include "support/fixed_seed.h"
 #include "tools_fixture.h"
 #include "widgets/CCheckBox.h"
 #include "widgets/CEditBox.h"
@@ -32,12 +33,7 @@
 namespace tools_test {
 namespace {
 
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
+using host::test::FixedSeed;
 
 // The list box picture is 1000 x 1310: floor((1310 - 350) / 190) = 5 rows.
 std::string ListsAtlas() {
