@@ -236,6 +236,7 @@ BENCHMARK(BM_TemplateCopy);
 #include "graphics/CBaseBitmapFont.h"
 #include "host/renderer.h"
 #include "tools/CRandomCards.h"
+#include "tools/CRandomLists.h"
 #include "tools/CBallManager.h"
 #include "tools/CGlobalStyleLottery.h"
 #include "tools/CRollTheDice.h"
@@ -439,8 +440,20 @@ void BM_NumberSetIdleFrame(benchmark::State& state) {
     return tool->m_Prefabs.size() == 36 ? "" : "the number set has no grid";
   });
 }
+// The lists tool with a built-in list chosen and picked from.
+void BM_ListsToolIdleFrame(benchmark::State& state) {
+  ScreenFrame(state, "the lists tool", [](App& app) -> std::string {
+    CRandomLists* tool = OpenTool<CRandomLists>(app);
+    if (!tool || !tool->Store() || tool->Store()->lists().empty()) return "no lists tool, or no lists";
+    tool->ClickedListId(tool->Store()->lists()[1].m_Id);
+    tool->ChooseItem();
+    for (int i = 0; i < 60; ++i) app.frame();  // the pick's pop
+    return tool->LastPick().empty() ? "the lists tool picked nothing" : "";
+  });
+}
 BENCHMARK(BM_TitleIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiceToolIdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListsToolIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleNumberIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeBallIdleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberSetIdleFrame)->Unit(benchmark::kMillisecond);

@@ -81,5 +81,8 @@ randomiser_atlas(number_set TOOL FOLDERS number_set)
 randomiser_atlas(lottery TOOL FOLDERS lottery)
 # The whack-a-ball tool: its ball, the ball's gloss and the play area's lines.
 randomiser_atlas(whack TOOL FOLDERS whack)
+# The lists tool: its icons (add, edit, delete, up, down, padlock) and the
+# frames of its tabs and rows.
+randomiser_atlas(lists TOOL FOLDERS lists)
 # The wheel tool: its strip, disc, rim, hub and pointer.
 randomiser_atlas(wheel TOOL FOLDERS wheel)
