@@ -20,19 +20,44 @@ void CAnchorPosition::describe(host::TypeBuilder<CAnchorPosition>& t) {
       .op("UpdatePosition", &S::UpdatePosition);
 }
 
-host::Vec3 CAnchorPosition::Compute(_ORIGIN _anchor, const host::Vec3& t, float w, float o,
-                                    const host::Vec3& _previous, const host::Vec3& _own) {
+host::Vec3 CAnchorPosition::Compute(_ORIGIN _anchor, const host::Vec3& t, float w, float o, const host::Vec3& _previous,
+                                    const host::Vec3& _own) {
   host::Vec3 p = _previous;
   const float half = w * 0.5f;
   switch (_anchor) {
-    case _ORIGIN::TopLeft: p.x = -half + t.x; p.y = o - t.y; break;
-    case _ORIGIN::TopRight: p.x = half - t.x; p.y = o - t.y; break;
-    case _ORIGIN::BottomLeft: p.x = -half + t.x; p.y = -(o + t.y); break;
-    case _ORIGIN::BottomRight: p.x = half + t.x; p.y = -(o + t.y); break;
-    case _ORIGIN::BottomCenter: p.x = 2.0f * t.x; p.y = -o + t.y; p.z = _previous.z + t.z; break;
-    case _ORIGIN::TopCenter: p.x = -t.x; p.y = o - t.y; break;
-    case _ORIGIN::RightCenter: p.x = half - t.x; p.y = -t.y; break;
-    case _ORIGIN::LeftCenter: p.x = -half + t.x; p.y = -t.y; break;
+    case _ORIGIN::TopLeft:
+      p.x = -half + t.x;
+      p.y = o - t.y;
+      break;
+    case _ORIGIN::TopRight:
+      p.x = half - t.x;
+      p.y = o - t.y;
+      break;
+    case _ORIGIN::BottomLeft:
+      p.x = -half + t.x;
+      p.y = -(o + t.y);
+      break;
+    case _ORIGIN::BottomRight:
+      p.x = half + t.x;
+      p.y = -(o + t.y);
+      break;
+    case _ORIGIN::BottomCenter:
+      p.x = 2.0f * t.x;
+      p.y = -o + t.y;
+      p.z = _previous.z + t.z;
+      break;
+    case _ORIGIN::TopCenter:
+      p.x = -t.x;
+      p.y = o - t.y;
+      break;
+    case _ORIGIN::RightCenter:
+      p.x = half - t.x;
+      p.y = -t.y;
+      break;
+    case _ORIGIN::LeftCenter:
+      p.x = -half + t.x;
+      p.y = -t.y;
+      break;
     case _ORIGIN::ScreenPosition: p = _own + t; break;
     case _ORIGIN::WorldSpace: p = _own; break;
     default: break;

@@ -25,7 +25,7 @@ class CBaseComp : public host::Component {
  public:
   static void describe(host::TypeBuilder<CBaseComp>& t);
 
-  bool m_OnStart = false;  // the armed flag
+  bool m_OnStart = false;   // the armed flag
   bool m_OnEnable = false;  // Play("") when enabled
   bool m_EnableMessages = true;
   bool m_PlayBackwards = false;
@@ -44,7 +44,9 @@ class CBaseTransformAnimComp : public CBaseComp {
     host::Curve m_AnimCurve;
 
     static void describe(host::RecordBuilder<CAnimCurveData>& _record) {
-      _record.name("CAnimCurveData").field("m_Loop", &CAnimCurveData::m_Loop).field("m_AnimCurve", &CAnimCurveData::m_AnimCurve);
+      _record.name("CAnimCurveData")
+          .field("m_Loop", &CAnimCurveData::m_Loop)
+          .field("m_AnimCurve", &CAnimCurveData::m_AnimCurve);
     }
   };
 

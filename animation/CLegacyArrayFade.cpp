@@ -143,8 +143,10 @@ void CLegacyArrayFade::SetInitialAlpha(float _alpha) {
       if (!graphic) throw host::MissingReference("empty entry");
       BlankGraphic(*graphic, _alpha);
     } catch (const std::exception&) {
-      Util::Log(this, "ERROR: Trying to fade object ( " + std::to_string(i) + " ) " + (graphic ? animation::TextForm(graphic) : ""),
-                &object(), Logging::_LogType::General);
+      Util::Log(
+          this,
+          "ERROR: Trying to fade object ( " + std::to_string(i) + " ) " + (graphic ? animation::TextForm(graphic) : ""),
+          &object(), Logging::_LogType::General);
     }
   }
 }

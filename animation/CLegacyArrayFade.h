@@ -63,8 +63,8 @@ class CLegacyArrayFade : public CLegacyFadeNode {
   float m_SpeedMultiplier = 1.0f;
   float m_FadeInOffsetTime = 0.0f;
   float m_FadeOutOffsetTime = 0.0f;
-  host::ObjectRef m_ScanFromParent;  // none: the own object
-  bool m_UseQuad = false;            // run-time; never read
+  host::ObjectRef m_ScanFromParent;    // none: the own object
+  bool m_UseQuad = false;              // run-time; never read
   float m_InternalOffsetTimer = 0.0f;  // run-time: delay left
   std::vector<host::Ref<CBaseGraphic>> m_GraphicObjects;
   MessageList m_OnEnable;

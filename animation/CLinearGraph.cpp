@@ -66,7 +66,10 @@ void CLinear::Clear() {
 
 void CLinearGraphComponentUpdate::describe(host::TypeBuilder<CLinearGraphComponentUpdate>& t) {
   using C = CLinearGraphComponentUpdate;
-  t.field("m_State", &C::m_State).field("m_SpeedMultiplier", &C::m_SpeedMultiplier).op("Play", &C::Play).op("Clear", &C::Clear);
+  t.field("m_State", &C::m_State)
+      .field("m_SpeedMultiplier", &C::m_SpeedMultiplier)
+      .op("Play", &C::Play)
+      .op("Clear", &C::Clear);
 }
 
 void CLinearGraphComponentUpdate::Calculate(bool _loopable, float _speed) {

@@ -113,5 +113,6 @@ class CLinearGraphComponent : public host::Component {
 template <>
 struct host::EnumNames<CLinearGraphComponent::_Type> {
   using E = CLinearGraphComponent::_Type;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> members{{{"Linear", E::Linear}, {"Spline", E::Spline}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> members{
+      {{"Linear", E::Linear}, {"Spline", E::Spline}}};
 };

@@ -121,7 +121,8 @@ void CCameraLookAt::onStart() { m_Anim.m_MaxTime = Util::GetMaxTime(m_Anim.m_Ani
 void CCameraLookAt::onFixedStep() {
   if (m_ModifyDistanceUsingApect)
     if (const Game* game = m_GameComp.get()) {
-      if (game->m_UIData.m_PixelHeight != 0.0f) m_Distance *= game->m_UIData.m_PixelWidth / game->m_UIData.m_PixelHeight;
+      if (game->m_UIData.m_PixelHeight != 0.0f)
+        m_Distance *= game->m_UIData.m_PixelWidth / game->m_UIData.m_PixelHeight;
       m_ModifyDistanceUsingApect = false;
     }
   if (m_Anim.m_UseAnim) {
@@ -195,10 +196,8 @@ void COnHover::describe(host::TypeBuilder<COnHover>& t) {
 }
 
 void COnHover::Send(MessageList& _list) {
-  if (CSprite* sprite = m_Sprite.get())
-    Util::ProcessMessages(_list, sprite);
-  else
-    Util::ProcessMessages(_list, this);
+  if (CSprite* sprite = m_Sprite.get()) Util::ProcessMessages(_list, sprite);
+  else Util::ProcessMessages(_list, this);
 }
 
 void COnHover::onUpdate() {

@@ -171,5 +171,6 @@ class COnHover : public host::Component {
 template <>
 struct host::EnumNames<COnHover::_State> {
   using E = COnHover::_State;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> members{{{"Outside", E::Outside}, {"Inside", E::Inside}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> members{
+      {{"Outside", E::Outside}, {"Inside", E::Inside}}};
 };

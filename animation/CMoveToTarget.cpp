@@ -60,10 +60,8 @@ void CMoveToTargetAnimation::MoveObject() {
     step.y *= m_YMultiplier.evaluate(m_TimerThroughAnim);
   }
   if (host::SceneObject* moving = m_ObjectToMove.get()) {
-    if (m_LocalPosition)
-      moving->setLocalPosition(m_OriginalPostition + step);
-    else
-      moving->setPosition(m_OriginalPostition + step);
+    if (m_LocalPosition) moving->setLocalPosition(m_OriginalPostition + step);
+    else moving->setPosition(m_OriginalPostition + step);
   }
 }
 

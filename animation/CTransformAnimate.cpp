@@ -71,7 +71,8 @@ void CTransformAnimate::Play(std::string _arguments) {
       } else {
         // Kept for the next Play, when the screen metrics may be known.
         animation::Report(*this, "[ Scale Scaling ] the designed screen height is " +
-                                     std::to_string(game->m_UIData.m_DesignedScreenHeight) + "; the scale is left as it is");
+                                     std::to_string(game->m_UIData.m_DesignedScreenHeight) +
+                                     "; the scale is left as it is");
       }
     }
   }
@@ -226,8 +227,9 @@ void CTransformAnimate::ApplyPose() {
     const CUIData* ui = game ? &game->m_UIData : nullptr;
     if (!ui || ui->m_DesignedScreenWidth <= 0 || ui->m_DesignedScreenHeight <= 0) {
       if (!m_ReportedScreenSize)
-        animation::Report(*this, game ? "[ Position Scaling ] the designed screen size is not set; the object is not moved"
-                                      : "[ Position Scaling ] no Game to scale by; the object is not moved");
+        animation::Report(*this,
+                          game ? "[ Position Scaling ] the designed screen size is not set; the object is not moved"
+                               : "[ Position Scaling ] no Game to scale by; the object is not moved");
       m_ReportedScreenSize = true;
       return;
     }

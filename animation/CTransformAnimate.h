@@ -55,7 +55,7 @@ class CTransformAnimate : public CTransformNode {
   float m_TimerThroughVerticalAnim = 0.0f;
   host::Vec3 m_Transform{0.0f};  // current offset
   host::Vec3 m_OriginalTransform{0.0f};
-  bool m_AnimStarted = false;   // run-time
+  bool m_AnimStarted = false;    // run-time
   float m_InternalTimer = 0.0f;  // run-time: start delay left
   bool m_Finished = true;
   MessageList m_Rules;

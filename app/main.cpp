@@ -17,9 +17,9 @@
 
 #include "app/screens.h"
 #include "app/start_scene.h"
-#include "core/Game.h"
 #include "audio/CAudioLibrary.h"
 #include "audio/CNumberValue.h"
+#include "core/Game.h"
 #include "graphics/COverlayText.h"
 #include "host/audio.h"
 #include "host/frame_loop.h"
@@ -29,14 +29,14 @@
 #include "host/random.h"
 #include "host/renderer.h"
 #include "host/resources.h"
-#include "host/script.h"
-#include "host/window.h"
 #include "host/scene.h"
 #include "host/scene_file.h"
+#include "host/script.h"
 #include "host/signals.h"
 #include "host/text.h"
 #include "host/texture.h"
 #include "host/version.h"
+#include "host/window.h"
 
 namespace {
 
@@ -169,14 +169,16 @@ Options parse(int argc, char** argv) {
     } else if (a == "--seed") {
       const std::string& v = value(i);
       const auto n = host::parseUInt64(v);
-      if (!n) fail("--seed wants a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()) +
-                   ", got " + v);
+      if (!n)
+        fail("--seed wants a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()) +
+             ", got " + v);
       o.seed = *n;
     } else if (a == "--data-dir") {
       o.dataDir = value(i);
     } else if (a == "--scene" || a == "--gallery") {
       const std::string name = a == "--gallery" ? "gallery" : value(i);
-      if (o.scene) fail((a == "--gallery" ? "--gallery" : "--scene " + name) + " conflicts with the earlier " + sceneOption);
+      if (o.scene)
+        fail((a == "--gallery" ? "--gallery" : "--scene " + name) + " conflicts with the earlier " + sceneOption);
       sceneOption = a == "--gallery" ? "--gallery" : "--scene " + name;
       o.scene = name;
     } else if (a == "--tools") {
@@ -214,9 +216,9 @@ int checkScenes() {
   }
   std::cout << "randomiser: checked " << report.scenes << (report.scenes == 1 ? " scene" : " scenes") << " in "
             << folder << ": "
-            << (report.problems.empty() ? std::string("no problems")
-                                        : std::to_string(report.problems.size()) +
-                                              (report.problems.size() == 1 ? " problem" : " problems"))
+            << (report.problems.empty()
+                    ? std::string("no problems")
+                    : std::to_string(report.problems.size()) + (report.problems.size() == 1 ? " problem" : " problems"))
             << "\n";
   return report.problems.empty() ? 0 : 1;
 }
@@ -296,7 +298,9 @@ int main(int argc, char** argv) {
       }
       target = host::Window::open(world, w, &error);
     }
-    if (!target) throw std::runtime_error("cannot open the " + std::string(options.headless ? "headless target" : "window") + ": " + error);
+    if (!target)
+      throw std::runtime_error("cannot open the " + std::string(options.headless ? "headless target" : "window") +
+                               ": " + error);
     host::Renderer renderer(*target);
 
     // Sound: a headless run uses SDL's dummy driver unless told otherwise;
@@ -333,8 +337,12 @@ int main(int argc, char** argv) {
         return host::Vec2((worldX + ui.m_CalcPixelWidth * 0.5f) / ui.m_CalculatedApect,
                           (worldY + ui.m_OrthographicSize) / ui.m_CalculatedApect);
       };
-      hooks.outputSize = [&] { return host::Vec2(static_cast<float>(target->width()), static_cast<float>(target->height())); };
-      hooks.screenshot = [&](const std::filesystem::path& file, std::string* err) { return target->savePng(file, err); };
+      hooks.outputSize = [&] {
+        return host::Vec2(static_cast<float>(target->width()), static_cast<float>(target->height()));
+      };
+      hooks.screenshot = [&](const std::filesystem::path& file, std::string* err) {
+        return target->savePng(file, err);
+      };
       script.emplace(world, std::move(commands), std::move(hooks));
     }
 
@@ -375,8 +383,7 @@ int main(int argc, char** argv) {
     };
     host::runFrames(world, &renderer, loop, hooks);
     const int stopSignal = host::pendingStopSignal();
-    if (stopSignal != 0)
-      std::cout << "randomiser: stopped by " << host::stopSignalName(stopSignal) << "\n";
+    if (stopSignal != 0) std::cout << "randomiser: stopped by " << host::stopSignalName(stopSignal) << "\n";
     if (options.screenshot) {
       // A window's picture is gone once presented: draw the last frame again and read it before presenting.
       renderer.render(world);
@@ -386,8 +393,8 @@ int main(int argc, char** argv) {
 
     const Game* game = Game::Instance();
     std::cout << "randomiser: ran " << world.time().frameCount << " frames, " << world.time().stepCount
-              << " fixed steps on a " << target->width() << "x" << target->height() << " screen ("
-              << target->driver() << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
+              << " fixed steps on a " << target->width() << "x" << target->height() << " screen (" << target->driver()
+              << ", " << renderer.stats().drawCalls << " draw calls in the last frame)";
     if (game) std::cout << "; " << game->FrameRateText();
     std::cout << "; seed " << host::Random::seedValue();
     rusage usage{};
@@ -395,12 +402,14 @@ int main(int argc, char** argv) {
       std::cout << "; peak memory " << host::formatFixed(static_cast<double>(usage.ru_maxrss) / 1024.0, 1) << " MiB";
     std::cout << "\n";
     if (script && script->refusedQuits() > 0)
-      std::cout << "randomiser: the monkey asked the app to quit " << script->refusedQuits() << " times; each was refused\n";
+      std::cout << "randomiser: the monkey asked the app to quit " << script->refusedQuits()
+                << " times; each was refused\n";
     if (speech.wanted) {
       std::string said;
       for (const std::string& w : speech.words) said += (said.empty() ? "" : " ") + w;
       std::cout << "randomiser: " << (speech.done ? "said " : "did not finish saying ") << *options.speak << " as \""
-                << said << "\" on the " << (host::mixerInfo() ? host::mixerInfo()->driver : std::string("silent")) << " audio driver\n";
+                << said << "\" on the " << (host::mixerInfo() ? host::mixerInfo()->driver : std::string("silent"))
+                << " audio driver\n";
       if (!speech.done && stopSignal == 0) return 1;
     }
     // A run stopped from outside ends with the usual status of that signal

@@ -1,8 +1,8 @@
 #include "app/start_scene.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

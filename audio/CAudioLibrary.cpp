@@ -387,7 +387,8 @@ void CAudioLibrary::SetVolumeOfPlayingResoure(const std::string& _arguments) {
 void CAudioLibrary::ResetVolumeOfPlayingResource(const std::string& _arguments) {
   CSound* sound = IsPlaying(host::toLower(host::split(_arguments, ',')[0]));
   if (!sound) return;
-  if (host::AudioSource* source = sound->m_Source.get()) source->setVolume(sound->m_OriginalVolume * m_GlobalMusicVolume);
+  if (host::AudioSource* source = sound->m_Source.get())
+    source->setVolume(sound->m_OriginalVolume * m_GlobalMusicVolume);
 }
 
 void CAudioLibrary::SetVolume(float _volume) {
@@ -404,7 +405,8 @@ void CAudioLibrary::SetVolume(float _volume, _AudioType _audiotype) {
     case _AudioType::Speech: m_GlobalSpeechVolume = _volume; break;
   }
   ForEachSound([this](CSound& _sound) {
-    if (host::AudioSource* source = _sound.m_Source.get()) source->setVolume(_sound.m_OriginalVolume * FactorOf(_sound));
+    if (host::AudioSource* source = _sound.m_Source.get())
+      source->setVolume(_sound.m_OriginalVolume * FactorOf(_sound));
   });
 }
 

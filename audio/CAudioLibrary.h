@@ -78,8 +78,8 @@ class CAudioLibrary : public CSingleton<CAudioLibrary> {
 
   struct CModifier {
     _ModifierType m_Type = _ModifierType::Fade;
-    float m_Timer = 0.0f;            // seconds left
-    host::Vec4 m_Value{0.0f};        // x: the fade's target volume
+    float m_Timer = 0.0f;              // seconds left
+    host::Vec4 m_Value{0.0f};          // x: the fade's target volume
     int32_t m_DeleteWhenFinished = 1;  // 0: nothing, 1: stop the sound, 2: remove the modifier
     float m_InitialTimer = 0.0f;
     host::Vec4 m_InitialValues{0.0f};  // x: the volume when the fade began

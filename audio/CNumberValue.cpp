@@ -53,12 +53,8 @@ std::vector<std::string> CNumberValue::BuildWords(const std::string& _digits) {
     if (digit == '0') continue;
     const std::string d(1, digit);
     switch (length - i) {
-      case 1:
-        out.push_back(d);
-        break;
-      case 2:
-        AddTwoDigits(s, i, out);
-        return out;
+      case 1: out.push_back(d); break;
+      case 2: AddTwoDigits(s, i, out); return out;
       case 3:
         out.insert(out.end(), {d, "hundred"});
         if (moreAfter(i + 1)) out.push_back("and");
@@ -77,8 +73,7 @@ std::vector<std::string> CNumberValue::BuildWords(const std::string& _digits) {
         out.insert(out.end(), {d, "hundred"});
         if (digitAt(i + 1) == '0') out.push_back(digitAt(i + 2) != '0' ? "and" : "thousand");
         break;
-      default:
-        break;  // beyond the hundred thousands the words have no scheme
+      default: break;  // beyond the hundred thousands the words have no scheme
     }
   }
   return out;
@@ -87,10 +82,12 @@ std::vector<std::string> CNumberValue::BuildWords(const std::string& _digits) {
 std::vector<std::string> CNumberValue::BuildSequence(int64_t _number) const {
   std::vector<std::string> out;
   // The magnitude as unsigned, so the most negative number has one too.
-  const uint64_t magnitude = _number < 0 ? uint64_t{0} - static_cast<uint64_t>(_number) : static_cast<uint64_t>(_number);
+  const uint64_t magnitude =
+      _number < 0 ? uint64_t{0} - static_cast<uint64_t>(_number) : static_cast<uint64_t>(_number);
   if (_number < 0) {
     const CAudioLibrary* library = Library();
-    const CAudioLibrary::CAudioItem* minus = library ? library->GetItemFromLibrary("minus", _AudioType::Speech) : nullptr;
+    const CAudioLibrary::CAudioItem* minus =
+        library ? library->GetItemFromLibrary("minus", _AudioType::Speech) : nullptr;
     if (minus && minus->m_AudioFile) out.push_back("minus");
   }
   const std::string digits = std::to_string(magnitude);

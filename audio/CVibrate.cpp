@@ -91,8 +91,8 @@ void CVibrate::VibratePattern(std::string _arguments) {
       durations.push_back(*d);
     }
     if (p.m_Repeat < -1 || p.m_Repeat >= static_cast<int64_t>(durations.size())) {
-      Refuse("the pattern \"" + p.m_Name + "\" repeats from index " + std::to_string(p.m_Repeat) +
-             ", outside its " + std::to_string(durations.size()) + " durations");
+      Refuse("the pattern \"" + p.m_Name + "\" repeats from index " + std::to_string(p.m_Repeat) + ", outside its " +
+             std::to_string(durations.size()) + " durations");
       return;
     }
     Vibrate(durations, p.m_Repeat);

@@ -59,8 +59,7 @@ Atlas buildAtlas(const std::vector<SourceImage>& images, const AtlasSettings& se
     sizes.push_back({t.w + 2 * settings.extrude, t.h + 2 * settings.extrude});
     names.push_back(source.name);
   }
-  const PackResult packed =
-      pack(sizes, {settings.maxSheetSize, settings.maxSheetSize, settings.gutter}, names);
+  const PackResult packed = pack(sizes, {settings.maxSheetSize, settings.maxSheetSize, settings.gutter}, names);
 
   for (size_t s = 0; s < packed.sheets.size(); ++s) {
     AtlasSheet sheet;
@@ -198,8 +197,7 @@ std::vector<SvgSource> findSvgSources(const AtlasJob& job) {
         const std::string key = name.generic_string();
         const auto [at, fresh] = byName.emplace(key, it->path());
         if (!fresh) {
-          throw BakeError(it->path().string() + ": gives the image " + key + ", as " + at->second.string() +
-                          " does");
+          throw BakeError(it->path().string() + ": gives the image " + key + ", as " + at->second.string() + " does");
         }
       }
       if (ec) throw BakeError(dir.string() + ": cannot list the folder: " + ec.message());
@@ -217,8 +215,8 @@ namespace {
 // SVGs are independent.
 std::vector<SourceImage> renderAll(const std::vector<SvgSource>& sources, double scale) {
   std::vector<SourceImage> images(sources.size());
-  const size_t workers =
-      std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(4, std::max<size_t>(1, sources.size())));
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                            std::min<size_t>(4, std::max<size_t>(1, sources.size())));
   std::vector<std::future<void>> jobs;
   std::atomic<size_t> next{0};
   for (size_t w = 0; w < workers; ++w) {

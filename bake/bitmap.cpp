@@ -164,8 +164,7 @@ void savePng(const Bitmap& image, const std::filesystem::path& file) {
   png_write_info(png, info);
   const auto* rows = reinterpret_cast<const png_byte*>(image.pixels().data());
   const size_t stride = static_cast<size_t>(image.width()) * 4;
-  for (int y = 0; y < image.height(); ++y)
-    png_write_row(png, rows + static_cast<size_t>(y) * stride);
+  for (int y = 0; y < image.height(); ++y) png_write_row(png, rows + static_cast<size_t>(y) * stride);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(out.get()) != 0) throw BakeError(file.string() + ": cannot write PNG");

@@ -19,8 +19,7 @@ constexpr std::string_view kDefaultCharacters =
 // French œ Œ Ÿ and the capitals of its accented letters, guillemets and
 // German low quotes, typographic apostrophe, quotes, dashes and ellipsis,
 // and a few signs that results and settings use.
-constexpr std::string_view kTranslationCharacters =
-    "\"&ß¿¡ÀÂÈÊËÎÏÔÙÛŸÁÍÓÚœŒ«»„“”‘’‚–—…€°×·ºª";
+constexpr std::string_view kTranslationCharacters = "\"&ß¿¡ÀÂÈÊËÎÏÔÙÛŸÁÍÓÚœŒ«»„“”‘’‚–—…€°×·ºª";
 
 constexpr std::string_view kNumberCharacters = "0123456789+-.,:/%=×()#?!";
 

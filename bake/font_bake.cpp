@@ -41,9 +41,9 @@ using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
 struct Glyph {
   char32_t code = 0;
-  Bitmap ink;        // white, alpha = coverage, with the clear margin
-  int inkLeft = 0;   // from the pen origin to the bitmap's left edge
-  int inkTop = 0;    // from the baseline up to the bitmap's top edge
+  Bitmap ink;       // white, alpha = coverage, with the clear margin
+  int inkLeft = 0;  // from the pen origin to the bitmap's left edge
+  int inkTop = 0;   // from the baseline up to the bitmap's top edge
   int advance = 0;
 };
 
@@ -57,8 +57,8 @@ FontSheet bakeFonts(const std::vector<FontRequest>& requests, const FontSheetSet
   FontSheet sheet;
   std::vector<std::vector<Glyph>> glyphs;
   for (const FontRequest& request : requests) {
-    const std::string where = request.file.string() + " (" + request.face + " " + request.style + " " +
-                              std::to_string(request.size) + ")";
+    const std::string where =
+        request.file.string() + " (" + request.face + " " + request.style + " " + std::to_string(request.size) + ")";
     if (request.size <= 0 || request.size > 1000) throw BakeError(where + ": size out of range");
     if (request.face.empty() || request.style.empty()) throw BakeError(where + ": needs a face and a style name");
     FT_Face rawFace = nullptr;
@@ -191,10 +191,9 @@ std::string describeFontLibrary(const FontSheet& sheet) {
     for (const BakedLetter& l : font.letters) {
       auto e = f.append_child("letter");
       e.append_attribute("ascii") = encodeUtf8(l.code).c_str();
-      e.append_attribute("actualArea") =
-          formatVector({static_cast<double>(l.area.x), static_cast<double>(l.area.y), static_cast<double>(l.area.w),
-                        static_cast<double>(l.area.h)})
-              .c_str();
+      e.append_attribute("actualArea") = formatVector({static_cast<double>(l.area.x), static_cast<double>(l.area.y),
+                                                       static_cast<double>(l.area.w), static_cast<double>(l.area.h)})
+                                             .c_str();
       e.append_attribute("letterArea") =
           formatVector({l.letterArea[0], l.letterArea[1], l.letterArea[2], l.letterArea[3]}).c_str();
       e.append_attribute("positionalOffsets") =

@@ -25,7 +25,7 @@ struct OutlineWriter {
   std::string path;
   double scale = 1;  // outline units (26.6 at the set size) to pixels
   double dx = 0, dy = 0;
-  double penX = 0;   // in outline units
+  double penX = 0;  // in outline units
   bool open = false;
 
   void point(const FT_Vector* v) {
@@ -93,8 +93,8 @@ double parseNumber(const std::string& text, std::string_view what, std::string_v
 
 }  // namespace
 
-TextOutline outlineText(const std::filesystem::path& font, std::string_view text, double size, double scale,
-                        double dx, double dy) {
+TextOutline outlineText(const std::filesystem::path& font, std::string_view text, double size, double scale, double dx,
+                        double dy) {
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) throw BakeError("cannot start FreeType");
   std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter> library(rawLibrary);
@@ -212,8 +212,8 @@ std::string svgText(const pugi::xml_document& doc) {
   return out.str();
 }
 
-std::string numberSvg(std::string_view templateText, std::string_view templateName,
-                      const std::filesystem::path& font, int number) {
+std::string numberSvg(std::string_view templateText, std::string_view templateName, const std::filesystem::path& font,
+                      int number) {
   pugi::xml_document doc;
   const pugi::xml_node root = loadTemplate(doc, templateText, templateName);
   setTextInto(markedElement(root, "data-number", templateName), "data-number", templateName, font,

@@ -46,8 +46,8 @@ std::string svgText(const pugi::xml_document& doc);
 // The template with the number filled in. Throws BakeError naming
 // `templateName` when the template does not parse or lacks the marked
 // element or its attributes.
-std::string numberSvg(std::string_view templateText, std::string_view templateName,
-                      const std::filesystem::path& font, int number);
+std::string numberSvg(std::string_view templateText, std::string_view templateName, const std::filesystem::path& font,
+                      int number);
 
 // The bake_numbers program: writes DIR/FOLDER/N.svg for N = FIRST..LAST and
 // then DIR/FOLDER/.stamp. Returns the exit status.

@@ -101,9 +101,8 @@ int nextPowerOfTwo(int v) {
 
 // Packs as many of `order` as fit on one sheet of the given size (in order),
 // returning the placements of those that fit and leaving the rest in `rest`.
-std::vector<std::pair<size_t, PackPlacement>> fill(const std::vector<size_t>& order,
-                                                   const std::vector<PackSize>& sizes, int spacing, int width,
-                                                   int height, std::vector<size_t>& rest) {
+std::vector<std::pair<size_t, PackPlacement>> fill(const std::vector<size_t>& order, const std::vector<PackSize>& sizes,
+                                                   int spacing, int width, int height, std::vector<size_t>& rest) {
   // The spacing sits to the right of and below each rectangle; growing the
   // sheet by it lets the last rectangle of a row touch the sheet's edge.
   Skyline sky(width + spacing, height + spacing);
@@ -124,9 +123,7 @@ std::vector<std::pair<size_t, PackPlacement>> fill(const std::vector<size_t>& or
 
 PackResult pack(const std::vector<PackSize>& sizes, const PackSettings& settings,
                 const std::vector<std::string>& names) {
-  const auto nameOf = [&](size_t i) {
-    return i < names.size() ? names[i] : "rectangle " + std::to_string(i);
-  };
+  const auto nameOf = [&](size_t i) { return i < names.size() ? names[i] : "rectangle " + std::to_string(i); };
   if (settings.maxWidth <= 0 || settings.maxHeight <= 0 || settings.spacing < 0) {
     throw BakeError("pack settings out of range");
   }

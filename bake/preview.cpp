@@ -27,7 +27,8 @@ std::vector<double> numbers(const char* text, size_t count, const std::string& w
     }
     out.push_back(v);
   }
-  if (out.size() != count) throw BakeError(where + ": \"" + std::string(text) + "\" needs " + std::to_string(count) + " numbers");
+  if (out.size() != count)
+    throw BakeError(where + ": \"" + std::string(text) + "\" needs " + std::to_string(count) + " numbers");
   return out;
 }
 
@@ -100,8 +101,8 @@ void PreviewCanvas::loadFonts(const std::string& library, const std::string& tex
     Font font;
     font.sheet = pixels;
     font.size = f.attribute("size").as_int();
-    const std::string name =
-        std::string(f.attribute("font").value()) + "_" + f.attribute("size").value() + "_" + f.attribute("style").value();
+    const std::string name = std::string(f.attribute("font").value()) + "_" + f.attribute("size").value() + "_" +
+                             f.attribute("style").value();
     for (pugi::xml_node l : f.children()) {
       const std::u32string code = decodeUtf8(l.attribute("ascii").value());
       if (code.empty()) continue;
@@ -131,8 +132,8 @@ const PreviewCanvas::Font& PreviewCanvas::font(const std::string& name) const {
   return it->second;
 }
 
-void PreviewCanvas::draw(const Bitmap& sheet, double u0, double v0, double u1, double v1, double x, double y,
-                         double w, double h, Colour tint) {
+void PreviewCanvas::draw(const Bitmap& sheet, double u0, double v0, double u1, double v1, double x, double y, double w,
+                         double h, Colour tint) {
   if (w <= 0 || h <= 0) return;
   const int x0 = std::max(0, static_cast<int>(std::floor(x)));
   const int y0 = std::max(0, static_cast<int>(std::floor(y)));
@@ -258,9 +259,15 @@ void drawTitle(PreviewCanvas& c) {
   c.image("background/background.png", 540, 960);
   c.text("Roboto_64_Bold", "Randomiser Toolbox", 540, 250, 0, kWhite);
   c.text("Roboto_32_Regular", "Tap a tool to start", 540, 310, 0, kLavender);
-  const char* tools[9][2] = {{"lottery", "Lottery"},      {"single_number", "Number"}, {"large_ball", "Large ball"},
-                             {"number_set", "Number set"}, {"dice", "Dice"},           {"cards", "Cards"},
-                             {"random_lists", "Lists"},    {"wheel", "Wheel"},         {"whack_a_ball", "Whack-a-ball"}};
+  const char* tools[9][2] = {{"lottery", "Lottery"},
+                             {"single_number", "Number"},
+                             {"large_ball", "Large ball"},
+                             {"number_set", "Number set"},
+                             {"dice", "Dice"},
+                             {"cards", "Cards"},
+                             {"random_lists", "Lists"},
+                             {"wheel", "Wheel"},
+                             {"whack_a_ball", "Whack-a-ball"}};
   for (int i = 0; i < 9; ++i) {
     const double x = 200 + (i % 3) * 340;
     const double y = 560 + (i / 3) * 380;
@@ -366,7 +373,8 @@ int previewMain(int argc, const char* const* argv) {
     PreviewCanvas tool = make();
     drawTool(tool);
     writePngFile(out / "tool.png", tool.pixels());
-    for (const char* sheet : {"textures/atlases/ui_1.png", "textures/atlases/balls_1.png", "textures/fonts/roboto.png"}) {
+    for (const char* sheet :
+         {"textures/atlases/ui_1.png", "textures/atlases/balls_1.png", "textures/fonts/roboto.png"}) {
       writePngFile(out / ("sheet_" + std::filesystem::path(sheet).filename().string()),
                    checkerboard(loadImage(content / sheet)));
     }

@@ -43,7 +43,7 @@ class PreviewCanvas {
   struct Sprite {
     const Bitmap* sheet = nullptr;
     double u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // V downwards from the top
-    double w = 0, h = 0;                     // trimmed size
+    double w = 0, h = 0;                    // trimmed size
   };
   struct Letter {
     double x = 0, y = 0, w = 0, h = 0;  // on the sheet

@@ -88,7 +88,9 @@ Bitmap render(RsvgHandle* handle, std::string_view name, double scale) {
       Rgba& p = out(x, y);
       p.a = static_cast<uint8_t>(a);
       if (a == 0) continue;
-      const auto unmultiply = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+      const auto unmultiply = [a](uint32_t c) {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+      };
       p.r = unmultiply((word >> 16) & 0xff);
       p.g = unmultiply((word >> 8) & 0xff);
       p.b = unmultiply(word & 0xff);

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <new>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/start_scene.h"
@@ -167,8 +167,7 @@ void BM_NamedMessage(benchmark::State& state) {
     if (*send.text)
       sends.emplace_back(std::piecewise_construct, std::forward_as_tuple(send.name),
                          std::forward_as_tuple(std::in_place_type<std::string>, send.text));
-    else
-      sends.emplace_back(std::piecewise_construct, std::forward_as_tuple(send.name), std::forward_as_tuple());
+    else sends.emplace_back(std::piecewise_construct, std::forward_as_tuple(send.name), std::forward_as_tuple());
   }
   size_t next = 0;
   host::ScopedLogCapture log;  // a wiring fault would log, and so allocate; it is a failure of its own
@@ -235,18 +234,18 @@ BENCHMARK(BM_TemplateCopy);
 
 #include "graphics/CBaseBitmapFont.h"
 #include "host/renderer.h"
+#include "tools/CBallManager.h"
+#include "tools/CBallPrefab.h"
+#include "tools/CGlobalStyleLottery.h"
 #include "tools/CRandomCards.h"
 #include "tools/CRandomLists.h"
-#include "tools/CBallManager.h"
-#include "tools/CGlobalStyleLottery.h"
-#include "tools/CRollTheDice.h"
 #include "tools/CRandomNumberSet.h"
+#include "tools/CRollTheDice.h"
 #include "tools/CSingleLargeBall.h"
 #include "tools/CSingleNumber.h"
 #include "tools/CSpinTheWheel.h"
 #include "tools/CTitle.h"
 #include "tools/CToolEntry.h"
-#include "tools/CBallPrefab.h"
 #include "tools/CWhackABall.h"
 
 #include <memory>
@@ -305,7 +304,7 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
       return;
     }
     state.PauseTiming();
-    app.reset();  // tear-down is not start-up
+    app.reset();                       // tear-down is not start-up
     host::Preferences::resetShared();  // each start reads the store afresh
     state.ResumeTiming();
   }

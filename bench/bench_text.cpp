@@ -139,7 +139,8 @@ void BM_TextWalk100(benchmark::State& state) {
                                      static_cast<float>(l.m_OverlapWidth)};
   };
   for (auto _ : state) {
-    bitmapfont::WalkLetters(codes, settings, find, metrics, [](size_t) {}, result);
+    bitmapfont::WalkLetters(
+        codes, settings, find, metrics, [](size_t) {}, result);
     benchmark::DoNotOptimize(result.m_Positions.data());
   }
 }

@@ -258,8 +258,8 @@ void buildScene(host::World& world) {
   for (int i = 0; i < kSprites; ++i) {
     host::SceneObject& o = world.createObject("Sprite" + std::to_string(i));
     o.setParent(&sprites, false);
-    o.setLocalPosition({static_cast<float>(rng.range(-kHalfW, kHalfW)), static_cast<float>(rng.range(-kHalfH, kHalfH)),
-                        0.0f});
+    o.setLocalPosition(
+        {static_cast<float>(rng.range(-kHalfW, kHalfW)), static_cast<float>(rng.range(-kHalfH, kHalfH)), 0.0f});
     CSprite& s = o.addComponent<CSprite>();
     s.m_Misc.m_Filename = "bench/ball.png";
     BenchMover& mover = o.addComponent<BenchMover>();
@@ -292,7 +292,8 @@ void buildLottery(host::World& world, Frame&& _frame) {
   lottery->m_MinimumEditBox->SetText("0");
   lottery->m_MaximumEditBox->SetText("99");
   machine->ResetBallsAfterMinMaxUpdate();
-  if (machine->VisibleBalls() != 100) fail("the lottery moves " + std::to_string(machine->VisibleBalls()) + " balls, not 100");
+  if (machine->VisibleBalls() != 100)
+    fail("the lottery moves " + std::to_string(machine->VisibleBalls()) + " balls, not 100");
 }
 
 // The output pixels a frame of the world covers: the screen area of every
@@ -416,8 +417,9 @@ Theirs runTestsprite(const std::string& program, const std::string& renderer, co
   // nearest texel, which costs a rasteriser a quarter of the reads.
   env.emplace_back("SDL_RENDER_SCALE_QUALITY=linear");
   const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-  std::vector<std::string> args = {program, "--renderer", renderer, "--geometry", geometry, "--blend", "blend",
-                                   std::to_string(kSprites), bmp.string()};
+  std::vector<std::string> args = {program,     "--renderer", renderer, "--geometry",
+                                   geometry,    "--blend",    "blend",  std::to_string(kSprites),
+                                   bmp.string()};
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -567,15 +569,17 @@ int main(int argc, char** argv) {
     const int side = std::clamp(static_cast<int>(std::lround(std::sqrt(area / kSprites))), kSpriteSize,
                                 std::min(kWidth, kHeight) / 2);
     writeBmp(work / "ball.bmp", side);
-    std::printf("frame benchmark: the lottery with 100 balls (300 quads) tumbling in the globe, against testsprite2's %d "
-                "sprites of %d x %d (our frame covers %.2f million pixels, theirs the same), on a %d x %d headless %s "
-                "target\n",
-                kSprites, side, side, area / 1e6, kWidth, kHeight, driver.c_str());
+    std::printf(
+        "frame benchmark: the lottery with 100 balls (300 quads) tumbling in the globe, against testsprite2's %d "
+        "sprites of %d x %d (our frame covers %.2f million pixels, theirs the same), on a %d x %d headless %s "
+        "target\n",
+        kSprites, side, side, area / 1e6, kWidth, kHeight, driver.c_str());
   } else {
     buildScene(ours.world);
-    std::printf("frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
-                "%s target\n",
-                kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
+    std::printf(
+        "frame benchmark: %d sprites of %d x %d from one sheet, alpha-blended, all moving, on a %d x %d headless "
+        "%s target\n",
+        kSprites, kSpriteSize, kSpriteSize, kWidth, kHeight, driver.c_str());
   }
   std::fflush(stdout);
 

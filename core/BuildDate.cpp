@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
-constexpr std::array<const char*, 7> kDays{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 7> kDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
 
 // The en-US patterns behind the one-letter formats.
 std::string_view StandardPattern(char _letter) {
@@ -104,11 +105,20 @@ void AppendToken(std::string& _out, char _letter, size_t _count, const Parts& _p
 
 bool IsSpecifier(char _c) {
   switch (_c) {
-    case 'y': case 'M': case 'd': case 'h': case 'H': case 'm': case 's':
-    case 't': case 'f': case 'F': case 'g': case 'z': case 'K':
-      return true;
-    default:
-      return false;
+    case 'y':
+    case 'M':
+    case 'd':
+    case 'h':
+    case 'H':
+    case 'm':
+    case 's':
+    case 't':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'z':
+    case 'K': return true;
+    default: return false;
   }
 }
 

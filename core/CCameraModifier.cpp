@@ -81,8 +81,7 @@ void CCameraModifier::onFixedStep() {
         case _Type::Orthographic:
           if (Game* game = Game::Instance()) game->m_UIData.m_OrthoSizeScale = m.m_CalculatedValue;
           break;
-        case _Type::Rotation:
-          break;
+        case _Type::Rotation: break;
       }
     }
   }

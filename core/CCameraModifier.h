@@ -62,6 +62,8 @@ class CCameraModifier : public host::Component {
 template <>
 struct host::EnumNames<CCameraModifier::_Type> {
   using E = CCameraModifier::_Type;
-  static constexpr std::array<std::pair<std::string_view, E>, 4> members{
-      {{"Orthographic", E::Orthographic}, {"PositionX", E::PositionX}, {"PositionY", E::PositionY}, {"Rotation", E::Rotation}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 4> members{{{"Orthographic", E::Orthographic},
+                                                                          {"PositionX", E::PositionX},
+                                                                          {"PositionY", E::PositionY},
+                                                                          {"Rotation", E::Rotation}}};
 };

@@ -52,5 +52,4 @@ class CDebugDataDisplay : public CSingleton<CDebugDataDisplay> {
 
   void onStart() override;
   void onOverlay() override;
-
 };

@@ -9,8 +9,8 @@ void CDebugTimer::StartTimer() { m_StartTime = Clock::now(); }
 
 void CDebugTimer::StopTimer(const std::string& _info) {
   m_StopTime = Clock::now();
-  Util::Log(nullptr, "[ " + _info + " ] [ Time Difference " + FormatTimeSpan(m_StopTime - m_StartTime) + " ]",
-            nullptr, Logging::_LogType::General);
+  Util::Log(nullptr, "[ " + _info + " ] [ Time Difference " + FormatTimeSpan(m_StopTime - m_StartTime) + " ]", nullptr,
+            Logging::_LogType::General);
 }
 
 std::string CDebugTimer::FormatTimeSpan(std::chrono::nanoseconds _span) {

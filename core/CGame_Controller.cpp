@@ -46,7 +46,8 @@ void TouchInput::CheckForInput(ControllerTouch*& touchcheck, std::vector<Control
       const int y = TruncatePixel(platform.position.y);
       switch (platform.phase) {
         case host::TouchPhase::Began:
-          if (slot.m_State == _STATE::None || slot.m_State == _STATE::Released) pressDelegate.Invoke(touchcheck, x, y, allowswipe);
+          if (slot.m_State == _STATE::None || slot.m_State == _STATE::Released)
+            pressDelegate.Invoke(touchcheck, x, y, allowswipe);
           break;
         case host::TouchPhase::Moved:
         case host::TouchPhase::Stationary:
@@ -142,8 +143,10 @@ void CGame_Controller::onUpdate() {
   // Game rewrites only the entries of the slots that are down; an entry left
   // over from a finger that has gone would otherwise still hit-test as a
   // click, so everything past the active count is cleared here.
-  for (size_t i = static_cast<size_t>(m_iTouchCount); i < m_ClickedPosition.size(); ++i) m_ClickedPosition[i] = host::Vec2(0.0f);
-  for (size_t i = static_cast<size_t>(m_iTouchCount); i < m_ConvertedPos.size(); ++i) m_ConvertedPos[i] = host::Vec3(0.0f);
+  for (size_t i = static_cast<size_t>(m_iTouchCount); i < m_ClickedPosition.size(); ++i)
+    m_ClickedPosition[i] = host::Vec2(0.0f);
+  for (size_t i = static_cast<size_t>(m_iTouchCount); i < m_ConvertedPos.size(); ++i)
+    m_ConvertedPos[i] = host::Vec3(0.0f);
 
   for (CTouch& touch : m_BaseTouch) {
     touch.m_PrevState = touch.m_State;
@@ -156,12 +159,9 @@ void CGame_Controller::onUpdate() {
         touch.m_State = _STATE::Swiping;
         touch.m_StartPosition = touch.m_vPosition;
         break;
-      case _STATE::Swiping:
-        touch.m_fDistance = glm::distance(touch.m_StartPosition, touch.m_vPosition);
-        break;
+      case _STATE::Swiping: touch.m_fDistance = glm::distance(touch.m_StartPosition, touch.m_vPosition); break;
       case _STATE::Started:
-      case _STATE::None:
-        break;
+      case _STATE::None: break;
     }
   }
 

@@ -153,9 +153,9 @@ using ControllerTouch = CGame_Controller::CTouch;
 
 namespace detail_controller {
 // The slot is passed by reference to the controller's slot variable.
-using PressCallbacks = CallbackList<ControllerTouch*&, int, int, bool>;  // slot, x, y, allowswipe
+using PressCallbacks = CallbackList<ControllerTouch*&, int, int, bool>;                     // slot, x, y, allowswipe
 using PressWithDirectionCallbacks = CallbackList<ControllerTouch*&, host::Vec2, int, int>;  // slot, direction, x, y
-using ReleasedCallbacks = CallbackList<ControllerTouch*&, int>;  // slot, tapcount
+using ReleasedCallbacks = CallbackList<ControllerTouch*&, int>;                             // slot, tapcount
 }  // namespace detail_controller
 
 // Reads the platform's touch list. Finger id n drives slot n; ids outside

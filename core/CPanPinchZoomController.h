@@ -54,5 +54,4 @@ class CPanPinchZoomController : public CSingleton<CPanPinchZoomController> {
 
  private:
   static host::Vec3 Clamped(host::Vec3 _position);
-
 };

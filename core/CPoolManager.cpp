@@ -65,9 +65,7 @@ void CPoolManager::onEnable() {
   m_GroupCount = static_cast<int32_t>(m_CompletePrefabArray.size());
 }
 
-void CPoolManager::onStart() {
-  StartSingleton();
-}
+void CPoolManager::onStart() { StartSingleton(); }
 
 void CPoolManager::onFixedStep() {
   const float step = world().time().fixedStep;
@@ -255,7 +253,8 @@ CPoolItem* CPoolManager::GetNextFromGroupAndShow(int32_t _groupIndex, host::Vec3
   return _poolItem;
 }
 
-CPoolItem* CPoolManager::GetNextFromGroupAndShow(const std::string& _name, host::Vec3 _position, CPoolItem*& _poolItem) {
+CPoolItem* CPoolManager::GetNextFromGroupAndShow(const std::string& _name, host::Vec3 _position,
+                                                 CPoolItem*& _poolItem) {
   _poolItem = nullptr;
   for (size_t g = 0; g < m_CompletePrefabArray.size(); ++g)
     if (m_CompletePrefabArray[g].m_GroupName == _name)

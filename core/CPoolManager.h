@@ -23,7 +23,7 @@
 
 // An authored template entry: which template, how many copies, under which parent.
 struct CPoolPrefab {
-  std::string m_Name;       // the group name
+  std::string m_Name;  // the group name
   int32_t m_Amount = 0;
   host::ObjectRef m_Object;  // the template
   host::ObjectRef m_Parent;  // none: a new object named after the group, under the manager

@@ -20,11 +20,11 @@ bool CScreenFit::Fit() {
   if (size.x <= 0.0f || size.y <= 0.0f || size == m_ScreenSize) return false;
   m_ScreenSize = size;
   CUIData& ui = game->m_UIData;
-  if (m_KeepDesignScreenWhole && ui.m_ScaleType != CUIData::_ScaleType::ManualOverride && ui.m_DesignedScreenWidth > 0 &&
-      ui.m_DesignedScreenHeight > 0) {
+  if (m_KeepDesignScreenWhole && ui.m_ScaleType != CUIData::_ScaleType::ManualOverride &&
+      ui.m_DesignedScreenWidth > 0 && ui.m_DesignedScreenHeight > 0) {
     // Narrower or as narrow as the design: w / h <= dw / dh.
-    const bool narrow = size.x * static_cast<float>(ui.m_DesignedScreenHeight) <=
-                        size.y * static_cast<float>(ui.m_DesignedScreenWidth);
+    const bool narrow =
+        size.x * static_cast<float>(ui.m_DesignedScreenHeight) <= size.y * static_cast<float>(ui.m_DesignedScreenWidth);
     ui.m_ScaleType = narrow ? CUIData::_ScaleType::ScaleToFitWidth : CUIData::_ScaleType::ScaleToFitHeight;
   }
   game->ResetCameraOrientation(std::max(game->m_OrientationCheck, 1));

@@ -11,7 +11,15 @@
 #include "host/registry.h"
 #include "host/scene.h"
 
-enum class _ObjectFunction : int32_t { None = 0, Enable = 1, Disable = 2, Delete = 3, Variable = 4, PreRun = 5, Awake = 6 };
+enum class _ObjectFunction : int32_t {
+  None = 0,
+  Enable = 1,
+  Disable = 2,
+  Delete = 3,
+  Variable = 4,
+  PreRun = 5,
+  Awake = 6
+};
 enum class _MessageType : int32_t { Multiple = 0, Single = 1 };
 
 template <>
@@ -28,7 +36,8 @@ struct host::EnumNames<_ObjectFunction> {
 template <>
 struct host::EnumNames<_MessageType> {
   using E = _MessageType;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> members{{{"Multiple", E::Multiple}, {"Single", E::Single}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> members{
+      {{"Multiple", E::Multiple}, {"Single", E::Single}}};
 };
 
 // The node component that PreRun records prepare; its hook does nothing here.

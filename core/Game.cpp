@@ -65,7 +65,8 @@ void Game::describe(host::TypeBuilder<Game>& t) {
       .field("m_ClickSettings.m_MinDistanceDragged", &Game::m_ClickSettings, &CClickSetings::m_MinDistanceDragged)
       .field("m_ClickSettings.m_TimeBeforeDrag", &Game::m_ClickSettings, &CClickSetings::m_TimeBeforeDrag)
       .field("m_ClickSettings.m_DoubleClickTimer", &Game::m_ClickSettings, &CClickSetings::m_DoubleClickTimer)
-      .field("m_ClickSettings.m_OnClickedSpriteMessages", &Game::m_ClickSettings, &CClickSetings::m_OnClickedSpriteMessages)
+      .field("m_ClickSettings.m_OnClickedSpriteMessages", &Game::m_ClickSettings,
+             &CClickSetings::m_OnClickedSpriteMessages)
       .field("m_ClickSettings.m_OnDragStartMessages", &Game::m_ClickSettings, &CClickSetings::m_OnDragStartMessages)
       .field("m_ClickSettings.m_OnDragReleaseMessages", &Game::m_ClickSettings, &CClickSetings::m_OnDragReleaseMessages)
       .op("DebugMessage", &Game::DebugMessage)
@@ -169,7 +170,8 @@ void Game::ProcessTouches() {
     size_t k = 0;
     for (size_t slot = 0; slot < controller.m_BaseTouch.size() && k < controller.m_ClickedPosition.size(); ++slot) {
       const CGame_Controller::CTouch& touch = controller.m_BaseTouch[slot];
-      if (touch.m_PrevState != CGame_Controller::_STATE::Pressing && touch.m_PrevState != CGame_Controller::_STATE::Swiping)
+      if (touch.m_PrevState != CGame_Controller::_STATE::Pressing &&
+          touch.m_PrevState != CGame_Controller::_STATE::Swiping)
         continue;
       const host::Vec3 screen(touch.m_vPosition, 0.0f);
       controller.m_ClickedPosition[k] = touch.m_vPosition;
@@ -189,10 +191,12 @@ void Game::ProcessTouches() {
     }
 
     for (size_t i = 0; i < m_ProcessGenericClicks.size(); ++i)
-      if (host::SceneObject* receiver = m_ProcessGenericClicks[i].get()) receiver->sendMessage("ProcessGenericClicks", false);
+      if (host::SceneObject* receiver = m_ProcessGenericClicks[i].get())
+        receiver->sendMessage("ProcessGenericClicks", false);
 
     host::Camera* camera3d = m_3DCameraArray.empty() ? nullptr : m_3DCameraArray[0].get();
-    if (m_ClickSettings.m_EnableLayerPickingCollision && !m_UIBlockerPressed && camera3d && !controller.m_BaseTouch.empty()) {
+    if (m_ClickSettings.m_EnableLayerPickingCollision && !m_UIBlockerPressed && camera3d &&
+        !controller.m_BaseTouch.empty()) {
       const host::Ray ray = camera3d->screenPointToRay(host::Vec3(controller.m_BaseTouch[0].m_vPosition, 0.0f));
       if (auto hit = host::raycast(world(), ray, 1000.0f, m_ClickSettings.m_3DClickLayer)) {
         for (size_t i = 0; i < m_Process3DClicks.size(); ++i)
@@ -230,7 +234,8 @@ void Game::onFixedStep() {
   if (click.m_InternalDoubleClickTimer > 0.0f) {
     click.m_InternalDoubleClickTimer -= step;
     if (click.m_InternalDoubleClickTimer <= 0.0f) {
-      if (click.m_ObjectBeingDragged) Util::ProcessMessages(click.m_OnDragReleaseMessages, static_cast<host::Component*>(nullptr));
+      if (click.m_ObjectBeingDragged)
+        Util::ProcessMessages(click.m_OnDragReleaseMessages, static_cast<host::Component*>(nullptr));
       click.m_OnClickedSprite = nullptr;
       click.m_OnReleasedSprite = nullptr;
       click.m_ObjectBeingDragged = nullptr;
@@ -318,7 +323,9 @@ void Game::onQuit() {
 
 void Game::DebugMessage(std::string _arguments) { Util::Log(this, _arguments, nullptr, Logging::_LogType::General); }
 
-void Game::DisableClickTimer(std::string _arguments) { m_ClickSettings.m_DisableClickTimer = host::toFloat(_arguments); }
+void Game::DisableClickTimer(std::string _arguments) {
+  m_ClickSettings.m_DisableClickTimer = host::toFloat(_arguments);
+}
 
 void Game::DestroyAssets() { world().unloadUnusedAssets(); }
 

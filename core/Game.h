@@ -59,8 +59,9 @@ class CUIData {
 template <>
 struct host::EnumNames<CUIData::_ScaleType> {
   using E = CUIData::_ScaleType;
-  static constexpr std::array<std::pair<std::string_view, E>, 3> members{
-      {{"ScaleToFitWidth", E::ScaleToFitWidth}, {"ScaleToFitHeight", E::ScaleToFitHeight}, {"ManualOverride", E::ManualOverride}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 3> members{{{"ScaleToFitWidth", E::ScaleToFitWidth},
+                                                                          {"ScaleToFitHeight", E::ScaleToFitHeight},
+                                                                          {"ManualOverride", E::ManualOverride}}};
 };
 
 class Game : public CSingleton<Game> {

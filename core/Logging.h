@@ -73,10 +73,21 @@ template <>
 struct host::EnumNames<Logging::_LogType> {
   using E = Logging::_LogType;
   static constexpr std::array<std::pair<std::string_view, E>, 16> members{{
-      {"General", E::General}, {"AtlasGeneration", E::AtlasGeneration}, {"BitmapFont", E::BitmapFont},
-      {"Sprite", E::Sprite}, {"Network", E::Network}, {"Audio", E::Audio}, {"GameServices", E::GameServices},
-      {"Other", E::Other}, {"Game", E::Game}, {"App", E::App}, {"Error", E::Error}, {"Warning", E::Warning},
-      {"Notifications", E::Notifications}, {"Advertising", E::Advertising}, {"Widgets", E::Widgets},
+      {"General", E::General},
+      {"AtlasGeneration", E::AtlasGeneration},
+      {"BitmapFont", E::BitmapFont},
+      {"Sprite", E::Sprite},
+      {"Network", E::Network},
+      {"Audio", E::Audio},
+      {"GameServices", E::GameServices},
+      {"Other", E::Other},
+      {"Game", E::Game},
+      {"App", E::App},
+      {"Error", E::Error},
+      {"Warning", E::Warning},
+      {"Notifications", E::Notifications},
+      {"Advertising", E::Advertising},
+      {"Widgets", E::Widgets},
       {"Misc", E::Misc},
   }};
 };

@@ -26,7 +26,8 @@ void ComponentMessenger::MessageData::describe(host::RecordBuilder<MessageData>&
         // action delivers m_Method (Delete stops before it, so it needs none).
         if (_m.m_Type == _ObjectFunction::Variable) {
           const int32_t i = _m.m_OutputVariableSelectedID;
-          if (i >= 0 && static_cast<size_t>(i) < _m.m_OutputVariables.size()) w.targetField = _m.m_OutputVariables[static_cast<size_t>(i)];
+          if (i >= 0 && static_cast<size_t>(i) < _m.m_OutputVariables.size())
+            w.targetField = _m.m_OutputVariables[static_cast<size_t>(i)];
         } else if (_m.m_Type != _ObjectFunction::Delete) {
           w.operation = _m.m_Method;
         }

@@ -73,15 +73,9 @@ void Util::Log(const void* /*_object*/, const std::string& _text, host::SceneObj
 
   const std::string line = _clickObject ? _clickObject->path() + ": " + _text : _text;
   switch (_type) {
-    case Logging::_LogType::Error:
-      host::logError(line);
-      break;
-    case Logging::_LogType::Warning:
-      host::logWarning(line);
-      break;
-    default:
-      host::logInfo(line);
-      break;
+    case Logging::_LogType::Error: host::logError(line); break;
+    case Logging::_LogType::Warning: host::logWarning(line); break;
+    default: host::logInfo(line); break;
   }
   if (game->m_LogSettings.m_OnScreen) Logging::Message(_text, _clickObject, _type);
 }

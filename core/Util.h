@@ -61,7 +61,8 @@ class Util {
   }
 
   // ---- logging ----
-  static void Log(const void* _object, const std::string& _text, host::SceneObject* _clickObject, Logging::_LogType _type);
+  static void Log(const void* _object, const std::string& _text, host::SceneObject* _clickObject,
+                  Logging::_LogType _type);
 
   // ---- scene ----
   static bool IsClickWithinArea(const host::Vec3& _worldpoint, host::SceneObject* _object);

@@ -12,7 +12,8 @@ host::SceneObject* objectOf(const host::ComponentRef& ref) {
 }
 
 const std::string* selectedName(const std::vector<std::string>& names, int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= names.size() || names[static_cast<size_t>(index)].empty()) return nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= names.size() || names[static_cast<size_t>(index)].empty())
+    return nullptr;
   return &names[static_cast<size_t>(index)];
 }
 
@@ -97,7 +98,8 @@ void ComponentMessenger::MessageData::SendWithArguments(const std::string& _argu
     if (host::SceneObject* o = target.get()) o->setActive(false);
 }
 
-void Util::SendRecord(MessageList& _list, size_t _index, host::Component* _component, host::SceneObject* _targetObject) {
+void Util::SendRecord(MessageList& _list, size_t _index, host::Component* _component,
+                      host::SceneObject* _targetObject) {
   const bool single = _list[_index].m_MessageType == _MessageType::Single;
   // The record's Single bookkeeping goes to the place it was sent from, if
   // the list still reaches that far.

@@ -127,8 +127,8 @@ void CLocalization::ReplaceUnknownStoredCode(host::Preferences& _prefs, const st
     }
   if (!inUse) inUse = GetLanguageDataFromAbbreviationCode(kDefaultLanguageCode);
   if (!inUse) inUse = &m_Languages.front();
-  Warn("the stored language \"" + _stored + "\" is no language of the table; using " + inUse->m_Abbreviation +
-       " (" + inUse->m_ActualLanguageString + ") and storing it");
+  Warn("the stored language \"" + _stored + "\" is no language of the table; using " + inUse->m_Abbreviation + " (" +
+       inUse->m_ActualLanguageString + ") and storing it");
   ApplyLanguage(*inUse);
   _prefs.setString(m_SavedSettingVar, inUse->m_Abbreviation);
   _prefs.save();
@@ -403,8 +403,9 @@ void CLocalization::GetAndCheckCurrentCode() {
     if (const CLanguages* device = GetLanguageDataFromSystemLanguage(m_ActualSystemLanguage)) {
       m_GEOLocationISOCode = device->m_Abbreviation;
     } else {
-      Util::Log(this, "[ GEO Location: no language of the table for the device language " + m_ActualSystemLanguage +
-                          "; the country's stands ]",
+      Util::Log(this,
+                "[ GEO Location: no language of the table for the device language " + m_ActualSystemLanguage +
+                    "; the country's stands ]",
                 nullptr, Logging::_LogType::Network);
     }
   }

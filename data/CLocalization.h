@@ -39,8 +39,8 @@
 #include "core/CSingleton.h"
 #include "core/ComponentMessenger.h"
 #include "host/device.h"
-#include "host/prefs.h"
 #include "host/mesh.h"
+#include "host/prefs.h"
 #include "host/ref.h"
 #include "host/routine.h"
 #include "host/texture.h"
@@ -107,7 +107,7 @@ class CLocalization : public CSingleton<CLocalization> {
   // Components implementing ILocalizationListener; destroyed ones read as none and are passed over.
   std::vector<host::ComponentRef> m_LocalizedObjectComps;
   MessageList m_OnGEOLocationReceivedMessages;
-  std::string m_GEOLocationAddress;  // empty: no country lookup
+  std::string m_GEOLocationAddress;    // empty: no country lookup
   float m_GEOLocationTimeout = 10.0f;  // seconds
 
   // ---- state ----

@@ -126,22 +126,14 @@ void CMetaData::LoadEntry(CUserData& _entry) {
             v ? *v : IntegerOrZero(label, StoredValues::ReadText(prefs, label).value_or(""), "the stored value"));
         break;
       }
-      case _Type::_String:
-        _entry.m_Value = StoredValues::ReadText(prefs, label).value_or("");
-        break;
-      case _Type::_Date:
-        break;
+      case _Type::_String: _entry.m_Value = StoredValues::ReadText(prefs, label).value_or(""); break;
+      case _Type::_Date: break;
     }
   } else {
     switch (_entry.m_Type) {
-      case _Type::_String:
-        prefs.setString(label, _entry.m_Value);
-        break;
-      case _Type::_Int:
-        prefs.setInt(label, IntegerOrZero(label, _entry.m_Value, "the default"));
-        break;
-      case _Type::_Date:
-        break;
+      case _Type::_String: prefs.setString(label, _entry.m_Value); break;
+      case _Type::_Int: prefs.setInt(label, IntegerOrZero(label, _entry.m_Value, "the default")); break;
+      case _Type::_Date: break;
     }
   }
 

@@ -34,8 +34,8 @@ void AppendUtf8(char32_t _code, std::string& _out);
 
 // What the walk reads of a letter (CBaseFontLibraryData::Letter has these).
 struct LetterMetrics {
-  float m_Width = 0.0f;         // m_ActualArea.z
-  float m_Height = 0.0f;        // m_ActualArea.w
+  float m_Width = 0.0f;   // m_ActualArea.z
+  float m_Height = 0.0f;  // m_ActualArea.w
   float m_PreviousOverlap = 0.0f;
   float m_OverlapWidth = 0.0f;
 };
@@ -64,9 +64,9 @@ struct WalkResult {
   // entries (sum of earlier lines' lengths) + k.
   std::vector<host::Vec3> m_Positions;
   std::vector<host::Vec2> m_Sizes;
-  size_t m_LaidOut = 0;        // characters walked (the text is cut at kMaxLaidOutCharacters)
+  size_t m_LaidOut = 0;  // characters walked (the text is cut at kMaxLaidOutCharacters)
   size_t m_MissingLetters = 0;
-  int64_t m_LastLetter = -1;   // the finder's index of the last letter looked up, or -1
+  int64_t m_LastLetter = -1;  // the finder's index of the last letter looked up, or -1
 
   void Clear() {
     m_Lines.clear();
@@ -147,8 +147,7 @@ void WalkLetters(const std::vector<char32_t>& _codes, const WalkSettings& _setti
       lineStart = pendingStart;
     }
   }
-  if (lineStart <= count)
-    _out.m_Lines.push_back({lineStart, count - lineStart, pen - _settings.m_Padding});
+  if (lineStart <= count) _out.m_Lines.push_back({lineStart, count - lineStart, pen - _settings.m_Padding});
   _out.m_LaidOut = count;
   _out.m_LastLetter = last;
 }
@@ -156,12 +155,9 @@ void WalkLetters(const std::vector<char32_t>& _codes, const WalkSettings& _setti
 // The shift that aligns a line of `_width`: 0, -width/2 or -width.
 inline float AlignmentShift(_Alignment _alignment, float _width) {
   switch (_alignment) {
-    case _Alignment::LEFT:
-      return 0.0f;
-    case _Alignment::RIGHT:
-      return -_width;
-    case _Alignment::CENTER:
-      break;
+    case _Alignment::LEFT: return 0.0f;
+    case _Alignment::RIGHT: return -_width;
+    case _Alignment::CENTER: break;
   }
   return -_width * 0.5f;
 }

@@ -18,7 +18,8 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
 }
 
 void EraseAll(std::string& _text, const std::string& _what) {
-  for (size_t at = _text.find(_what); at != std::string::npos; at = _text.find(_what, at)) _text.erase(at, _what.size());
+  for (size_t at = _text.find(_what); at != std::string::npos; at = _text.find(_what, at))
+    _text.erase(at, _what.size());
 }
 
 // An attribute by index, or a ParseError naming the file and the element.
@@ -90,7 +91,8 @@ void CAtlasManager::LoadSheetData() {
     std::string text = data.m_AtlasText;
     if (text.empty()) {
       std::string error;
-      std::optional<std::string> read = data.m_AtlasData.empty() ? std::nullopt : host::readResourceText(data.m_AtlasData, &error);
+      std::optional<std::string> read =
+          data.m_AtlasData.empty() ? std::nullopt : host::readResourceText(data.m_AtlasData, &error);
       if (!read) {
         Util::Log(this, "[ Missing atlas description ] " + data.m_Name + ": " + (error.empty() ? "no resource" : error),
                   &object(), Logging::_LogType::Error);
@@ -135,7 +137,8 @@ void CAtlasManager::Load(const std::string& _textAsset, const std::string& _sour
   _doc.m_pRoot = document->select("Settings");
   m_Documents.push_back(_doc);
   if (!_doc.m_pRoot) {
-    Util::Log(this, "[ Atlas description has no Settings root ] " + _source, &object(), Logging::_LogType::AtlasGeneration);
+    Util::Log(this, "[ Atlas description has no Settings root ] " + _source, &object(),
+              Logging::_LogType::AtlasGeneration);
     return;
   }
   const host::XmlNode sheetList = _doc.m_pRoot.firstChild();
@@ -174,19 +177,22 @@ void CAtlasManager::Load(const std::string& _textAsset, const std::string& _sour
   }
 }
 
-std::shared_ptr<host::Texture> CAtlasManager::LoadSheetTexture(const std::string& _name, const std::string& _source) const {
+std::shared_ptr<host::Texture> CAtlasManager::LoadSheetTexture(const std::string& _name,
+                                                               const std::string& _source) const {
   if (_name.empty()) return nullptr;
   // Texture names are written without their extension.
   std::optional<std::filesystem::path> file = host::resolveResource(_name);
   if (!file) file = host::resolveResource(_name + ".png");
   if (!file) {
-    Util::Log(this, "[ Missing atlas texture ] " + _source + ": " + _name, &object(), Logging::_LogType::AtlasGeneration);
+    Util::Log(this, "[ Missing atlas texture ] " + _source + ": " + _name, &object(),
+              Logging::_LogType::AtlasGeneration);
     return nullptr;
   }
   std::string error;
   std::shared_ptr<host::Texture> texture = host::loadImageFile(*file, &error);
   if (!texture) {
-    Util::Log(this, "[ Unreadable atlas texture ] " + _source + ": " + error, &object(), Logging::_LogType::AtlasGeneration);
+    Util::Log(this, "[ Unreadable atlas texture ] " + _source + ": " + error, &object(),
+              Logging::_LogType::AtlasGeneration);
     return nullptr;
   }
   texture->setName(_name);
@@ -238,11 +244,14 @@ void CAtlasManager::LoadImages(const host::XmlNode& _node, const std::shared_ptr
     image->m_SheetData = _sheet;
     CImageMetaData& meta = image->m_MetaData;
     meta.m_Size = Parsed([&] { return Util::Parse2(AttributeAt(node, 1, src, element)); }, src, element, "source size");
-    meta.m_TrimSize = Parsed([&] { return Util::Parse2(AttributeAt(node, 2, src, element)); }, src, element, "trimmed size");
+    meta.m_TrimSize =
+        Parsed([&] { return Util::Parse2(AttributeAt(node, 2, src, element)); }, src, element, "trimmed size");
     meta.m_TrimPosition =
         Parsed([&] { return Util::Parse4(AttributeAt(node, 3, src, element)); }, src, element, "trim amounts");
-    meta.m_Rotated = Parsed([&] { return host::toInt32(AttributeAt(node, 4, src, element)); }, src, element, "rotation");
-    meta.m_Position = Parsed([&] { return Util::Parse2(AttributeAt(node, 5, src, element)); }, src, element, "position");
+    meta.m_Rotated =
+        Parsed([&] { return host::toInt32(AttributeAt(node, 4, src, element)); }, src, element, "rotation");
+    meta.m_Position =
+        Parsed([&] { return Util::Parse2(AttributeAt(node, 5, src, element)); }, src, element, "position");
     image->m_Filename = CleanFilename(AttributeAt(node, 6, src, element));
     const host::Vec4 uv = Parsed([&] { return Util::Parse4(uvText); }, src, element, "UV rectangle");
     meta.m_UV = {uv.x, 1.0f - uv.w, uv.z, 1.0f - uv.y};
@@ -303,9 +312,10 @@ void CAtlasManager::ReadOnDemand(OnDemandAtlas& _atlas) {
     std::optional<std::string> read =
         _atlas.m_Data.m_AtlasData.empty() ? std::nullopt : host::readResourceText(_atlas.m_Data.m_AtlasData, &error);
     if (!read) {
-      Util::Log(this,
-                "[ Missing atlas description ] " + _atlas.m_Data.m_Name + ": " + (error.empty() ? "no resource" : error),
-                &object(), Logging::_LogType::Error);
+      Util::Log(
+          this,
+          "[ Missing atlas description ] " + _atlas.m_Data.m_Name + ": " + (error.empty() ? "no resource" : error),
+          &object(), Logging::_LogType::Error);
       return;
     }
     text = std::move(*read);
@@ -415,7 +425,9 @@ std::shared_ptr<CImageData> CAtlasManager::Get(const std::string& _filename, boo
   return nullptr;
 }
 
-bool CAtlasManager::DoesImageExist(const std::string& _filename) const { return GetImageIDFromFilename(_filename) >= 0; }
+bool CAtlasManager::DoesImageExist(const std::string& _filename) const {
+  return GetImageIDFromFilename(_filename) >= 0;
+}
 
 int32_t CAtlasManager::GetImageIDFromFilename(const std::string& _filename) const {
   for (size_t i = 0; i < m_ImageData.size(); ++i)
@@ -434,8 +446,10 @@ int32_t CAtlasManager::GetMaterialIDFromImageMaterial(const std::shared_ptr<host
   return -1;
 }
 
-std::shared_ptr<CImageData> CAtlasManager::FindImageViaSheetPosition(const host::Vec2& _position, int32_t _sheetId) const {
-  if (_sheetId < 0 || static_cast<size_t>(_sheetId) >= m_MaterialData.size() || !m_MaterialData[static_cast<size_t>(_sheetId)])
+std::shared_ptr<CImageData> CAtlasManager::FindImageViaSheetPosition(const host::Vec2& _position,
+                                                                     int32_t _sheetId) const {
+  if (_sheetId < 0 || static_cast<size_t>(_sheetId) >= m_MaterialData.size() ||
+      !m_MaterialData[static_cast<size_t>(_sheetId)])
     return nullptr;
   const std::shared_ptr<host::Material>& material = m_MaterialData[static_cast<size_t>(_sheetId)]->m_Material;
   for (const auto& image : m_ImageData) {

@@ -190,7 +190,8 @@ bool CBaseBitmapFont::InputsMatch(const GenerationKey& _key) const {
   return _key.m_Text == m_Settings.m_DefaultText && SameSettings(_key.m_Settings, m_Settings) &&
          _key.m_SizeScale == m_SizeScale && _key.m_Scale == m_Scale && _key.m_PercentageScale == m_PercentageScale &&
          _key.m_Colour == m_ColourAndMaterial.m_Colour && _key.m_MaxAlpha == m_ColourAndMaterial.m_MaxAlpha &&
-         _key.m_Rotation == m_Rotation + m_InternalQuadData.m_RotationOffset && _key.m_ModifierCount == m_Modifiers.size();
+         _key.m_Rotation == m_Rotation + m_InternalQuadData.m_RotationOffset &&
+         _key.m_ModifierCount == m_Modifiers.size();
 }
 
 CBaseBitmapFont::GenerationKey CBaseBitmapFont::MakeKey() const {
@@ -294,7 +295,8 @@ void CBaseBitmapFont::Generate() {
   const auto drawNothing = [this] {
     DeleteObject();
     // The mesh of an earlier generation would go on showing the old text.
-    if (host::MeshHolder* holder = m_Components.m_Filter.get(); holder && holder->mesh && !holder->mesh->vertices.empty()) {
+    if (host::MeshHolder* holder = m_Components.m_Filter.get();
+        holder && holder->mesh && !holder->mesh->vertices.empty()) {
       holder->mesh->clear();
       holder->mesh->markChanged();
     }
@@ -401,11 +403,13 @@ void CBaseBitmapFont::LayOut() {
                                      static_cast<float>(letter.m_PreviousOverlap),
                                      static_cast<float>(letter.m_OverlapWidth)};
   };
-  bitmapfont::WalkLetters(m_Codes, walk, find, metrics, [this](size_t) { LogMissingLetter(); }, m_Walk);
+  bitmapfont::WalkLetters(
+      m_Codes, walk, find, metrics, [this](size_t) { LogMissingLetter(); }, m_Walk);
   if (m_Walk.m_LaidOut < m_Codes.size())
     Util::Log(this, "Failed String: " + text, &object(), Logging::_LogType::General);
 
-  if (m_Walk.m_LastLetter >= 0 && letters) m_TempLetter = letters->m_LetterData[static_cast<size_t>(m_Walk.m_LastLetter)];
+  if (m_Walk.m_LastLetter >= 0 && letters)
+    m_TempLetter = letters->m_LetterData[static_cast<size_t>(m_Walk.m_LastLetter)];
   else m_TempLetter.reset();
 
   // Lines, reusing the records (and their strings) of the last layout.
@@ -472,7 +476,8 @@ void CBaseBitmapFont::PlaceObject() {
   host::SceneObject& self = object();
 
   host::Vec3 offset = m_Offset;
-  const bool fixedAnchor = m_Anchor == _ORIGIN::WorldSpace || m_Anchor == _ORIGIN::Inherited || m_Anchor == _ORIGIN::Parent;
+  const bool fixedAnchor =
+      m_Anchor == _ORIGIN::WorldSpace || m_Anchor == _ORIGIN::Inherited || m_Anchor == _ORIGIN::Parent;
   if (!fixedAnchor && m_PositionAsPercentage) {
     if (ui.m_DesignedScreenWidth != 0) offset.x *= ui.m_CalcPixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
     if (ui.m_DesignedScreenHeight != 0)
@@ -486,12 +491,9 @@ void CBaseBitmapFont::PlaceObject() {
     m_InternalQuadData.CalcAnchorPosition(position, offset, camera);
   }
   switch (m_Anchor) {
-    case _ORIGIN::Center:
-      self.setPosition(position + m_Offset);
-      break;
+    case _ORIGIN::Center: self.setPosition(position + m_Offset); break;
     case _ORIGIN::WorldSpace:
-    case _ORIGIN::Parent:
-      break;
+    case _ORIGIN::Parent: break;
     case _ORIGIN::Inherited:
       if (m_PositionAsPercentage) {
         if (ui.m_DesignedScreenWidth != 0) position.x *= ui.m_PixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
@@ -500,9 +502,7 @@ void CBaseBitmapFont::PlaceObject() {
       }
       self.setLocalPosition(position);
       break;
-    default:
-      self.setPosition(position);
-      break;
+    default: self.setPosition(position); break;
   }
   self.setLocalScale({m_FitToScaleScale, m_FitToScaleScale, 1.0f});
 }

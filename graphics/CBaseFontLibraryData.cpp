@@ -55,8 +55,9 @@ host::Vec4 Vector4(const std::string& _text, std::string_view _name, const std::
 
 int32_t SheetSize(const host::XmlNode& _details, size_t _index, const std::string& _where) {
   const std::optional<host::XmlAttribute> attribute = _details.attributeAt(_index);
-  if (!attribute) Fail(_where, std::string("missing the sheet ") + (_index == 0 ? "width" : "height") + " (attribute " +
-                                   std::to_string(_index) + ")");
+  if (!attribute)
+    Fail(_where, std::string("missing the sheet ") + (_index == 0 ? "width" : "height") + " (attribute " +
+                     std::to_string(_index) + ")");
   const std::optional<int32_t> v = host::parseInt32(attribute->value);
   // Every UV is a division by the sheet size.
   if (!v || *v <= 0)
@@ -88,7 +89,8 @@ int32_t CBaseFontLibraryData::FontCount() const {
   return static_cast<int32_t>(details.childCount());
 }
 
-void CBaseFontLibraryData::LoadFontDataFromXml(const std::string& _xmlDataFile, int32_t _id, bool /*_scanViaInspector*/) {
+void CBaseFontLibraryData::LoadFontDataFromXml(const std::string& _xmlDataFile, int32_t _id,
+                                               bool /*_scanViaInspector*/) {
   if (!m_Document) LoadXmlDataFile(_xmlDataFile);
   const std::string source = m_Document->source();
   const host::XmlNode details = FindDetails(*m_Document);
@@ -112,7 +114,8 @@ void CBaseFontLibraryData::LoadFontDataFromXml(const std::string& _xmlDataFile, 
   std::vector<uint32_t> offsets;
   size_t index = 0;
   for (const host::XmlNode& node : font.children()) {
-    const std::string where = source + ": font " + name + ", letter " + std::to_string(index++) + " <" + node.name() + ">";
+    const std::string where =
+        source + ": font " + name + ", letter " + std::to_string(index++) + " <" + node.name() + ">";
     Letter letter;
     bitmapfont::DecodeUtf8(Required(node, "ascii", where), codes, offsets);
     if (codes.empty()) Fail(where, "attribute \"ascii\" is empty");

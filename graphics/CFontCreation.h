@@ -35,9 +35,10 @@ class CFontCreation : public CSingleton<CFontCreation> {
 template <>
 struct host::EnumNames<CFontCreation::Characters> {
   using E = CFontCreation::Characters;
-  static constexpr std::array<std::pair<std::string_view, E>, 5> members{{{"All", E::All},
-                                                                          {"Numbers", E::Numbers},
-                                                                          {"LettersNumbers", E::LettersNumbers},
-                                                                          {"LettersNumbersSymbols", E::LettersNumbersSymbols},
-                                                                          {"Custom", E::Custom}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 5> members{
+      {{"All", E::All},
+       {"Numbers", E::Numbers},
+       {"LettersNumbers", E::LettersNumbers},
+       {"LettersNumbersSymbols", E::LettersNumbersSymbols},
+       {"Custom", E::Custom}}};
 };

@@ -44,8 +44,7 @@ std::shared_ptr<host::Material> NewFontMaterial() {
 void ReportLoadError(const CFontManager* _manager, const std::string& _text) {
   if (Game::Instance() && Logging::isLogAllowed(Logging::_LogType::Error))
     Util::Log(_manager, _text, &_manager->object(), Logging::_LogType::Error);
-  else
-    host::logError(_manager->object().path() + ": " + _text);
+  else host::logError(_manager->object().path() + ": " + _text);
 }
 
 }  // namespace

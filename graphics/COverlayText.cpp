@@ -76,8 +76,8 @@ void COverlayText::Build(const host::Overlay& _overlay, const CFontManager* _fon
   const CBaseFontLibraryData* letters = font ? font->m_BaseFontData.get() : nullptr;
   const uint64_t revision = letters ? letters->Revision() : 0;
   const std::shared_ptr<const void> identity = font;
-  const bool sameFont = font && !m_Font.owner_before(identity) && !identity.owner_before(m_Font) &&
-                        revision == m_FontRevision;
+  const bool sameFont =
+      font && !m_Font.owner_before(identity) && !identity.owner_before(m_Font) && revision == m_FontRevision;
   if (m_Built && sameFont && SameLabels(m_Labels, _overlay.labels())) return;
 
   m_Vertices.clear();

@@ -150,8 +150,7 @@ bool CQuadButton::Click(bool /*_doubleClicked*/) {
     }
 
     case _ButtonType::None:
-    case _ButtonType::UIBlocker:
-      break;
+    case _ButtonType::UIBlocker: break;
   }
 
   // 4. Debounce and the release flag.

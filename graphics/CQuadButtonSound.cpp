@@ -19,6 +19,7 @@ void CQuadButton::PlayClickSound() const {
   try {
     library->Play(command);
   } catch (const std::exception& e) {
-    Util::Log(this, std::string("[ Click sound failed ] ") + command + ": " + e.what(), nullptr, Logging::_LogType::Audio);
+    Util::Log(this, std::string("[ Click sound failed ] ") + command + ": " + e.what(), nullptr,
+              Logging::_LogType::Audio);
   }
 }

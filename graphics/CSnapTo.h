@@ -21,7 +21,7 @@ class CSnapTo : public host::Component {
 
   _Type m_Type = _Type::Sprite;  // not read
   host::Vec3 m_Offset{0.0f};
-  _ORIGIN m_Origin = _ORIGIN::None;  // not read
+  _ORIGIN m_Origin = _ORIGIN::None;     // not read
   host::Ref<CSprite> m_SpriteToUpdate;  // the follower
   _ORIGIN m_SnapTo = _ORIGIN::None;
   host::Ref<CSprite> m_Sprite;  // the leader
@@ -37,5 +37,6 @@ class CSnapTo : public host::Component {
 template <>
 struct host::EnumNames<CSnapTo::_Type> {
   using E = CSnapTo::_Type;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> members{{{"Sprite", E::Sprite}, {"Screen", E::Screen}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> members{
+      {{"Sprite", E::Sprite}, {"Screen", E::Screen}}};
 };

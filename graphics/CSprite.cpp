@@ -254,7 +254,8 @@ void CSprite::UpdateObjectFromInspector(bool _checkforresource) {
   if (_checkforresource) {
     const CAtlasManager* atlas = CAtlasManager::Instance();
     m_Misc.m_SelectedTextureIndex = atlas ? atlas->GetImageIDFromFilename(m_Misc.m_Filename) : -1;
-    if (std::shared_ptr<CImageData> image = atlas ? atlas->GetImageDataFromID(m_Misc.m_SelectedTextureIndex) : nullptr) {
+    if (std::shared_ptr<CImageData> image =
+            atlas ? atlas->GetImageDataFromID(m_Misc.m_SelectedTextureIndex) : nullptr) {
       m_Misc.m_Texture = image->m_SheetData ? image->m_SheetData->m_Texture : nullptr;
       // By the stored name: the lookup above ignored case, the atlas's Get does not.
       GraphicsUtil::UpdateQuadWithNewResource(quad, image->m_Filename);
@@ -272,7 +273,8 @@ void CSprite::UpdateObjectFromInspector(bool _checkforresource) {
     const CUIData& ui = game->m_UIData;
     host::Vec3 position{0.0f};
     host::Vec3 o = m_Offset;
-    const bool placed = m_Anchor == _ORIGIN::WorldSpace || m_Anchor == _ORIGIN::Inherited || m_Anchor == _ORIGIN::Parent;
+    const bool placed =
+        m_Anchor == _ORIGIN::WorldSpace || m_Anchor == _ORIGIN::Inherited || m_Anchor == _ORIGIN::Parent;
     if (!placed && m_PositionAsPercentage) {
       if (ui.m_DesignedScreenWidth != 0) o.x *= ui.m_CalcPixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
       if (ui.m_DesignedScreenHeight != 0) o.y *= ui.m_CalcPixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
@@ -293,7 +295,8 @@ void CSprite::UpdateObjectFromInspector(bool _checkforresource) {
       }
       case _ORIGIN::Inherited: {
         if (m_PositionAsPercentage) {
-          if (ui.m_DesignedScreenWidth != 0) position.x *= ui.m_PixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
+          if (ui.m_DesignedScreenWidth != 0)
+            position.x *= ui.m_PixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
           if (ui.m_DesignedScreenHeight != 0)
             position.y *= ui.m_PixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
         }
@@ -322,7 +325,10 @@ void CSprite::UpdateObjectFromInspector(bool _checkforresource) {
   switch (m_Flip) {
     case _Flip::X: scale.x = -1.0f; break;
     case _Flip::Y: scale.y = -1.0f; break;
-    case _Flip::XY: scale.x = -1.0f; scale.y = -1.0f; break;
+    case _Flip::XY:
+      scale.x = -1.0f;
+      scale.y = -1.0f;
+      break;
     case _Flip::None: break;
   }
   object().setLocalScale(scale);

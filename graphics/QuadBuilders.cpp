@@ -17,8 +17,9 @@ host::MeshDrawer* DrawerOf(CSprite* _sprite) {
 
 }  // namespace
 
-bool GraphicsUtil::BuildQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::string& _texture, float /*_zoverride*/,
-                             const host::Vec3& /*_position*/, _ORIGIN /*_origin*/, float _initialangle) {
+bool GraphicsUtil::BuildQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::string& _texture,
+                             float /*_zoverride*/, const host::Vec3& /*_position*/, _ORIGIN /*_origin*/,
+                             float _initialangle) {
   const CAtlasManager* atlas = CAtlasManager::Instance();
   std::shared_ptr<CImageData> image = atlas ? atlas->Get(_texture) : nullptr;
 
@@ -80,7 +81,8 @@ void GraphicsUtil::BuildUniqueQuad(CSprite* _spriteComp, UIQuadObject& _quad,
 
 void GraphicsUtil::BuildQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::string& /*_name*/,
                              const std::shared_ptr<host::Material>& _material,
-                             const std::shared_ptr<host::Texture>& _texture, float /*_zoverride*/, _ORIGIN /*_origin*/) {
+                             const std::shared_ptr<host::Texture>& _texture, float /*_zoverride*/,
+                             _ORIGIN /*_origin*/) {
   if (!_material || !_texture) {
     Util::Log(nullptr, "Missing Font Material or Texture", _spriteComp ? &_spriteComp->object() : nullptr,
               Logging::_LogType::General);

@@ -23,15 +23,16 @@ class GraphicsUtil {
   static bool BuildQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::string& _texture, float _zoverride,
                         const host::Vec3& _position, _ORIGIN _origin, float _initialangle);
   // A sprite drawn with a material of its own (needs a main texture).
-  static void BuildUniqueQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::shared_ptr<host::Material>& _material,
-                              float _zoverride, const host::Vec3& _position, _ORIGIN _origin);
+  static void BuildUniqueQuad(CSprite* _spriteComp, UIQuadObject& _quad,
+                              const std::shared_ptr<host::Material>& _material, float _zoverride,
+                              const host::Vec3& _position, _ORIGIN _origin);
   // A sprite drawn from a texture of its own, with a new material.
   static void BuildUniqueQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::shared_ptr<host::Texture>& _texture,
                               float _zoverride, const host::Vec3& _position, _ORIGIN _origin);
   // One quad of a material and texture (a unique quad, a font sheet).
   static void BuildQuad(CSprite* _spriteComp, UIQuadObject& _quad, const std::string& _name,
-                        const std::shared_ptr<host::Material>& _material, const std::shared_ptr<host::Texture>& _texture,
-                        float _zoverride, _ORIGIN _origin);
+                        const std::shared_ptr<host::Material>& _material,
+                        const std::shared_ptr<host::Texture>& _texture, float _zoverride, _ORIGIN _origin);
   // A new material of the default shader: Game's texture settings name it,
   // else the built-in unlit, alpha-blended, vertex-coloured one.
   static std::shared_ptr<host::Material> UIMaterial(bool _new = true);

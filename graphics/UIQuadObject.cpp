@@ -45,7 +45,8 @@ void UIQuadObject::Destroy() {
 }
 
 size_t UIQuadObject::EnabledQuadCount() const {
-  return static_cast<size_t>(std::count_if(m_Quads.begin(), m_Quads.end(), [](const CSingleQuadData& q) { return q.m_Enabled; }));
+  return static_cast<size_t>(
+      std::count_if(m_Quads.begin(), m_Quads.end(), [](const CSingleQuadData& q) { return q.m_Enabled; }));
 }
 
 CBaseGraphic* UIQuadObject::Graphic() {
@@ -138,14 +139,14 @@ void UIQuadObject::CalcNineSlice(float _sliceCornerSize) {
     float x, y, w, h;
   };
   const Section sections[9] = {
-      {-A * s, B * s, c, c},                       // top-left corner
-      {s * (A - c), B * s, c, c},                  // top-right corner
-      {-A * s, s * (c - B), c, c},                 // bottom-left corner
-      {s * (A - c), s * (c - B), c, c},            // bottom-right corner
-      {s * (c - A), B * s, W - 2 * c, c},          // top edge
-      {s * (c - A), s * (c - B), W - 2 * c, c},    // bottom edge
-      {-A * s, s * (B - c), c, H - 2 * c},         // left edge
-      {s * (A - c), s * (B - c), c, H - 2 * c},    // right edge
+      {-A * s, B * s, c, c},                             // top-left corner
+      {s * (A - c), B * s, c, c},                        // top-right corner
+      {-A * s, s * (c - B), c, c},                       // bottom-left corner
+      {s * (A - c), s * (c - B), c, c},                  // bottom-right corner
+      {s * (c - A), B * s, W - 2 * c, c},                // top edge
+      {s * (c - A), s * (c - B), W - 2 * c, c},          // bottom edge
+      {-A * s, s * (B - c), c, H - 2 * c},               // left edge
+      {s * (A - c), s * (B - c), c, H - 2 * c},          // right edge
       {s * (c - A), s * (B - c), W - 2 * c, H - 2 * c},  // centre
   };
   m_SlicedPositions.resize(36);
@@ -304,10 +305,9 @@ void UIQuadObject::Rebuild() {
 
   if (m_AllowScreenPositionCalculation) {
     const CUIData& ui = game->m_UIData;
-    m_ScrOffset = m_UseActualScreenSize
-                      ? host::Vec3(ui.m_PixelWidth * 0.5f, ui.m_PixelHeight * 0.5f, 0.0f)
-                      : host::Vec3(static_cast<float>(ui.m_DesignedScreenWidth) * 0.5f,
-                                   static_cast<float>(ui.m_DesignedScreenHeight) * 0.5f, 0.0f);
+    m_ScrOffset = m_UseActualScreenSize ? host::Vec3(ui.m_PixelWidth * 0.5f, ui.m_PixelHeight * 0.5f, 0.0f)
+                                        : host::Vec3(static_cast<float>(ui.m_DesignedScreenWidth) * 0.5f,
+                                                     static_cast<float>(ui.m_DesignedScreenHeight) * 0.5f, 0.0f);
   }
 
   // Cleared and resized, so the capacity of earlier rebuilds is reused.
@@ -338,9 +338,7 @@ void UIQuadObject::Rebuild() {
         break;
       }
       case Source::NoModifiers: m_QuadPos = m_BlankVector; break;
-      case Source::MissingFirst:
-        m_QuadPos = {m_Position.x - m_ScrOffset.x, m_ScrOffset.y - m_Position.y, 0.0f};
-        break;
+      case Source::MissingFirst: m_QuadPos = {m_Position.x - m_ScrOffset.x, m_ScrOffset.y - m_Position.y, 0.0f}; break;
       case Source::InactiveFirst: break;  // the position stays as it was
     }
 
@@ -394,8 +392,8 @@ void UIQuadObject::EnableColourOverride(bool _value, int32_t _amount) {
 void UIQuadObject::UpdateQuadColour(int32_t _id, const host::Color& _colour) {
   if (_id < 0 || static_cast<size_t>(_id) >= m_ColourOverrideArray.size()) {
     Util::Log(this,
-              "[ Colour override index out of range ] " + NameOf(m_SceneObject) + ": " + std::to_string(_id) +
-                  " of " + std::to_string(m_ColourOverrideArray.size()),
+              "[ Colour override index out of range ] " + NameOf(m_SceneObject) + ": " + std::to_string(_id) + " of " +
+                  std::to_string(m_ColourOverrideArray.size()),
               m_SceneObject.get(), Logging::_LogType::Sprite);
     return;
   }
@@ -497,14 +495,38 @@ void UIQuadObject::CalcAnchorPosition(host::Vec3& _position, const host::Vec3& _
   const host::Vec3& c = _objectPosition;
   host::Vec3& p = _position;
   switch (graphic->m_Anchor) {
-    case _ORIGIN::TopLeft: p.x = -W / 2 - o.x; p.y = H / 2 + o.y; break;
-    case _ORIGIN::TopCenter: p.x = o.x; p.y = H / 2 + o.y; break;
-    case _ORIGIN::TopRight: p.x = W / 2 + o.x; p.y = H / 2 + o.y; break;
-    case _ORIGIN::BottomLeft: p.x = -W / 2 - o.x; p.y = -H / 2 + o.y; break;
-    case _ORIGIN::BottomRight: p.x = W / 2 - o.x; p.y = -H / 2 + o.y; break;
-    case _ORIGIN::BottomCenter: p.x = o.x; p.y = -H / 2 - o.y; break;
-    case _ORIGIN::RightCenter: p.x = W / 2 - o.x; p.y = -o.y; break;
-    case _ORIGIN::LeftCenter: p.x = -W / 2 + o.x; p.y = -o.y; break;
+    case _ORIGIN::TopLeft:
+      p.x = -W / 2 - o.x;
+      p.y = H / 2 + o.y;
+      break;
+    case _ORIGIN::TopCenter:
+      p.x = o.x;
+      p.y = H / 2 + o.y;
+      break;
+    case _ORIGIN::TopRight:
+      p.x = W / 2 + o.x;
+      p.y = H / 2 + o.y;
+      break;
+    case _ORIGIN::BottomLeft:
+      p.x = -W / 2 - o.x;
+      p.y = -H / 2 + o.y;
+      break;
+    case _ORIGIN::BottomRight:
+      p.x = W / 2 - o.x;
+      p.y = -H / 2 + o.y;
+      break;
+    case _ORIGIN::BottomCenter:
+      p.x = o.x;
+      p.y = -H / 2 - o.y;
+      break;
+    case _ORIGIN::RightCenter:
+      p.x = W / 2 - o.x;
+      p.y = -o.y;
+      break;
+    case _ORIGIN::LeftCenter:
+      p.x = -W / 2 + o.x;
+      p.y = -o.y;
+      break;
     case _ORIGIN::ScreenPosition: p = o + c; break;
     case _ORIGIN::WorldSpace: p = c; break;
     case _ORIGIN::Inherited: p = o; break;

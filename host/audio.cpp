@@ -142,7 +142,8 @@ bool readOggLength(const std::vector<uint8_t>& bytes, AudioClip::Data& clip, std
   int channels = 0;
   uint64_t preSkip = 0;
   while (at < bytes.size()) {
-    if (bytes.size() - at < 27 || !startsWith(bytes, at, "OggS")) return fail("a page is damaged at byte " + std::to_string(at));
+    if (bytes.size() - at < 27 || !startsWith(bytes, at, "OggS"))
+      return fail("a page is damaged at byte " + std::to_string(at));
     const uint8_t* page = bytes.data() + at;
     const size_t segments = page[26];
     if (bytes.size() - at < 27 + segments) return fail("a page is cut short at byte " + std::to_string(at));
@@ -175,7 +176,8 @@ bool readOggLength(const std::vector<uint8_t>& bytes, AudioClip::Data& clip, std
   }
   if (first) return fail("it is empty");
   if (lastGranule < 0) return fail("no page gives a position, so its length is unknown");
-  const uint64_t frames = static_cast<uint64_t>(lastGranule) > preSkip ? static_cast<uint64_t>(lastGranule) - preSkip : 0;
+  const uint64_t frames =
+      static_cast<uint64_t>(lastGranule) > preSkip ? static_cast<uint64_t>(lastGranule) - preSkip : 0;
   clip.frames = frames;
   clip.sampleRate = rate;
   clip.channels = channels;
@@ -280,7 +282,8 @@ Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
   ok = ok && SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     made->bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-    const int got = made->bytes.empty() ? 0 : SDL_AudioStreamGet(stream, made->bytes.data(), static_cast<int>(made->bytes.size()));
+    const int got =
+        made->bytes.empty() ? 0 : SDL_AudioStreamGet(stream, made->bytes.data(), static_cast<int>(made->bytes.size()));
     ok = got >= 0;
     if (ok) made->bytes.resize(static_cast<size_t>(got));
   }
@@ -289,7 +292,8 @@ Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
     setError(error, "cannot convert " + clip.name + " for the device: " + sdlError());
     return nullptr;
   }
-  if (made->bytes.empty()) made->bytes.assign(4, 0);  // the mixer refuses an empty chunk; 4 bytes of silence end at once
+  if (made->bytes.empty())
+    made->bytes.assign(4, 0);  // the mixer refuses an empty chunk; 4 bytes of silence end at once
   made->chunk = Mix_QuickLoad_RAW(made->bytes.data(), static_cast<Uint32>(made->bytes.size()));
   if (!made->chunk) {
     setError(error, "cannot prepare " + clip.name + " for the mixer: " + sdlError());
@@ -309,7 +313,9 @@ Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
   return result;
 }
 
-int toMixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int toMixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 class MixerVoice final : public AudioVoice {
  public:
@@ -382,8 +388,8 @@ class MixerVoice final : public AudioVoice {
  private:
   bool owns() const {
     const MixerState& m = mixer();
-    return channel_ >= 0 && m.open && generation_ == m.generation &&
-           static_cast<size_t>(channel_) < m.owners.size() && m.owners[static_cast<size_t>(channel_)] == serial_;
+    return channel_ >= 0 && m.open && generation_ == m.generation && static_cast<size_t>(channel_) < m.owners.size() &&
+           m.owners[static_cast<size_t>(channel_)] == serial_;
   }
 
   uint64_t serial_;
@@ -486,7 +492,8 @@ namespace {
 
 class SilentVoice final : public AudioVoice {
  public:
-  SilentVoice(std::shared_ptr<SilentAudio::State> state, const World& world) : state_(std::move(state)), world_(&world) {
+  SilentVoice(std::shared_ptr<SilentAudio::State> state, const World& world)
+      : state_(std::move(state)), world_(&world) {
     state_->voices.push_back(this);
   }
   ~SilentVoice() override { std::erase(state_->voices, this); }
@@ -545,8 +552,8 @@ void SilentAudio::advance(double seconds) {
 uint64_t SilentAudio::playCount() const { return state_->plays; }
 
 size_t SilentAudio::playingCount() const {
-  return static_cast<size_t>(std::count_if(state_->voices.begin(), state_->voices.end(),
-                                           [](const SilentVoice* v) { return v->isPlaying(); }));
+  return static_cast<size_t>(
+      std::count_if(state_->voices.begin(), state_->voices.end(), [](const SilentVoice* v) { return v->isPlaying(); }));
 }
 
 // ---- the process back end ------------------------------------------------------------
@@ -592,7 +599,9 @@ std::shared_ptr<AudioBackend> setAudioBackend(std::shared_ptr<AudioBackend> back
   return std::exchange(processBackend(), std::move(backend));
 }
 
-ScopedSilentAudio::ScopedSilentAudio() : audio_(std::make_shared<SilentAudio>()) { previous_ = setAudioBackend(audio_); }
+ScopedSilentAudio::ScopedSilentAudio() : audio_(std::make_shared<SilentAudio>()) {
+  previous_ = setAudioBackend(audio_);
+}
 ScopedSilentAudio::~ScopedSilentAudio() { setAudioBackend(std::move(previous_)); }
 
 // ---- AudioSource ---------------------------------------------------------------------
@@ -690,7 +699,8 @@ std::string entryName(std::string_view list, size_t index, std::string_view name
   return s;
 }
 
-std::vector<AudioCatalogueEntry> readEntries(const Json& root, const char* list, bool speech, const std::string& source) {
+std::vector<AudioCatalogueEntry> readEntries(const Json& root, const char* list, bool speech,
+                                             const std::string& source) {
   std::vector<AudioCatalogueEntry> out;
   const auto it = root.find(list);
   if (it == root.end()) return out;

@@ -50,7 +50,8 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     nx = halfHeight != 0.0f ? x / (halfHeight * aspect()) : 0.0f;
     ny = halfHeight != 0.0f ? y / halfHeight : 0.0f;
   }
-  return {(nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth()), (ny + 1.0f) * 0.5f * static_cast<float>(pixelHeight()), z};
+  return {(nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth()), (ny + 1.0f) * 0.5f * static_cast<float>(pixelHeight()),
+          z};
 }
 
 Ray Camera::screenPointToRay(const Vec3& screen) const {

@@ -19,7 +19,7 @@ class Camera : public Component {
   float fieldOfView = 60.0f;      // vertical, degrees, for perspective cameras
   float nearClip = 0.3f;
   float farClip = 1000.0f;
-  float depth = 0.0f;             // draw order among cameras
+  float depth = 0.0f;  // draw order among cameras
   uint32_t cullingMask = ~0u;
   Color background{0.0f, 0.0f, 0.0f, 1.0f};
 

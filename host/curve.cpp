@@ -39,8 +39,8 @@ float Curve::evaluate(float t) const {
 
 int Curve::addKey(Keyframe key) {
   if (std::isnan(key.time)) return -1;
-  auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
-                             [](const Keyframe& k, float x) { return k.time < x; });
+  auto at =
+      std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const Keyframe& k, float x) { return k.time < x; });
   if (at != keys_.end() && at->time == key.time) return -1;
   at = keys_.insert(at, key);
   return static_cast<int>(at - keys_.begin());

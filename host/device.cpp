@@ -42,22 +42,22 @@ struct LanguageCode {
 
 // ISO 639 codes (and the old ones some systems still use) of the listed languages.
 constexpr LanguageCode kLanguageCodes[] = {
-    {"af", DeviceLanguage::Afrikaans},  {"ar", DeviceLanguage::Arabic},     {"eu", DeviceLanguage::Basque},
-    {"be", DeviceLanguage::Belarusian}, {"bg", DeviceLanguage::Bulgarian},  {"ca", DeviceLanguage::Catalan},
-    {"zh", DeviceLanguage::Chinese},    {"cs", DeviceLanguage::Czech},      {"da", DeviceLanguage::Danish},
-    {"nl", DeviceLanguage::Dutch},      {"en", DeviceLanguage::English},    {"et", DeviceLanguage::Estonian},
-    {"fo", DeviceLanguage::Faroese},    {"fi", DeviceLanguage::Finnish},    {"fr", DeviceLanguage::French},
-    {"de", DeviceLanguage::German},     {"el", DeviceLanguage::Greek},      {"he", DeviceLanguage::Hebrew},
-    {"iw", DeviceLanguage::Hebrew},     {"hu", DeviceLanguage::Hungarian},  {"is", DeviceLanguage::Icelandic},
-    {"id", DeviceLanguage::Indonesian}, {"in", DeviceLanguage::Indonesian}, {"it", DeviceLanguage::Italian},
-    {"ja", DeviceLanguage::Japanese},   {"ko", DeviceLanguage::Korean},     {"lv", DeviceLanguage::Latvian},
-    {"lt", DeviceLanguage::Lithuanian}, {"no", DeviceLanguage::Norwegian},  {"nb", DeviceLanguage::Norwegian},
-    {"nn", DeviceLanguage::Norwegian},  {"pl", DeviceLanguage::Polish},     {"pt", DeviceLanguage::Portuguese},
-    {"ro", DeviceLanguage::Romanian},   {"ru", DeviceLanguage::Russian},    {"sr", DeviceLanguage::SerboCroatian},
-    {"hr", DeviceLanguage::SerboCroatian}, {"bs", DeviceLanguage::SerboCroatian},
-    {"sh", DeviceLanguage::SerboCroatian}, {"sk", DeviceLanguage::Slovak},  {"sl", DeviceLanguage::Slovenian},
-    {"es", DeviceLanguage::Spanish},    {"sv", DeviceLanguage::Swedish},    {"th", DeviceLanguage::Thai},
-    {"tr", DeviceLanguage::Turkish},    {"uk", DeviceLanguage::Ukrainian},  {"vi", DeviceLanguage::Vietnamese},
+    {"af", DeviceLanguage::Afrikaans},     {"ar", DeviceLanguage::Arabic},        {"eu", DeviceLanguage::Basque},
+    {"be", DeviceLanguage::Belarusian},    {"bg", DeviceLanguage::Bulgarian},     {"ca", DeviceLanguage::Catalan},
+    {"zh", DeviceLanguage::Chinese},       {"cs", DeviceLanguage::Czech},         {"da", DeviceLanguage::Danish},
+    {"nl", DeviceLanguage::Dutch},         {"en", DeviceLanguage::English},       {"et", DeviceLanguage::Estonian},
+    {"fo", DeviceLanguage::Faroese},       {"fi", DeviceLanguage::Finnish},       {"fr", DeviceLanguage::French},
+    {"de", DeviceLanguage::German},        {"el", DeviceLanguage::Greek},         {"he", DeviceLanguage::Hebrew},
+    {"iw", DeviceLanguage::Hebrew},        {"hu", DeviceLanguage::Hungarian},     {"is", DeviceLanguage::Icelandic},
+    {"id", DeviceLanguage::Indonesian},    {"in", DeviceLanguage::Indonesian},    {"it", DeviceLanguage::Italian},
+    {"ja", DeviceLanguage::Japanese},      {"ko", DeviceLanguage::Korean},        {"lv", DeviceLanguage::Latvian},
+    {"lt", DeviceLanguage::Lithuanian},    {"no", DeviceLanguage::Norwegian},     {"nb", DeviceLanguage::Norwegian},
+    {"nn", DeviceLanguage::Norwegian},     {"pl", DeviceLanguage::Polish},        {"pt", DeviceLanguage::Portuguese},
+    {"ro", DeviceLanguage::Romanian},      {"ru", DeviceLanguage::Russian},       {"sr", DeviceLanguage::SerboCroatian},
+    {"hr", DeviceLanguage::SerboCroatian}, {"bs", DeviceLanguage::SerboCroatian}, {"sh", DeviceLanguage::SerboCroatian},
+    {"sk", DeviceLanguage::Slovak},        {"sl", DeviceLanguage::Slovenian},     {"es", DeviceLanguage::Spanish},
+    {"sv", DeviceLanguage::Swedish},       {"th", DeviceLanguage::Thai},          {"tr", DeviceLanguage::Turkish},
+    {"uk", DeviceLanguage::Ukrainian},     {"vi", DeviceLanguage::Vietnamese},
 };
 
 std::optional<std::string> envValue(const char* name) {

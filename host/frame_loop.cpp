@@ -13,9 +13,7 @@ namespace {
 
 class SteadyClock final : public FrameClock {
  public:
-  double now() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
-  }
+  double now() override { return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count(); }
   void sleepUntil(double seconds) override {
     std::this_thread::sleep_until(origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                 std::chrono::duration<double>(seconds)));

@@ -50,12 +50,12 @@ class FrameClock {
 FrameClock& steadyFrameClock();
 
 struct FrameLoopOptions {
-  int64_t frames = -1;                  // -1: until the world asks to quit
-  bool realtime = false;                // paced to the target frame rate; frame time as measured
-  float frameSeconds = 1.0f / 60.0f;    // the frame time of a run that is not real time
-  float maxFrameSeconds = 0.25f;        // the most a real time frame advances the game
-  int defaultFrameRate = 60;            // a real time run's pace for a target of 0 or -1
-  FrameClock* clock = nullptr;          // the steady clock when none
+  int64_t frames = -1;                // -1: until the world asks to quit
+  bool realtime = false;              // paced to the target frame rate; frame time as measured
+  float frameSeconds = 1.0f / 60.0f;  // the frame time of a run that is not real time
+  float maxFrameSeconds = 0.25f;      // the most a real time frame advances the game
+  int defaultFrameRate = 60;          // a real time run's pace for a target of 0 or -1
+  FrameClock* clock = nullptr;        // the steady clock when none
 };
 
 struct FrameHooks {

@@ -44,9 +44,7 @@ void ScriptedInput::release(int32_t finger, int32_t tapCount) {
   events_.push_back({Kind::Release, finger, {}, tapCount});
 }
 void ScriptedInput::cancel(int32_t finger) { events_.push_back({Kind::Cancel, finger}); }
-void ScriptedInput::mouseDown(int button, Vec2 position) {
-  events_.push_back({Kind::MouseDown, 0, position, button});
-}
+void ScriptedInput::mouseDown(int button, Vec2 position) { events_.push_back({Kind::MouseDown, 0, position, button}); }
 void ScriptedInput::mouseMove(Vec2 position) { events_.push_back({Kind::MouseMove, 0, position}); }
 void ScriptedInput::mouseUp(int button) { events_.push_back({Kind::MouseUp, 0, {}, button}); }
 void ScriptedInput::keyDown(Key k) { events_.push_back({Kind::KeyDown, 0, {}, 0, k}); }
@@ -64,7 +62,8 @@ void ScriptedInput::pump(Input& input) {
 
   while (!events_.empty()) {
     const Event& e = events_.front();
-    const bool isTouch = e.kind == Kind::Press || e.kind == Kind::Move || e.kind == Kind::Release || e.kind == Kind::Cancel;
+    const bool isTouch =
+        e.kind == Kind::Press || e.kind == Kind::Move || e.kind == Kind::Release || e.kind == Kind::Cancel;
     const bool isMouse = e.kind == Kind::MouseDown || e.kind == Kind::MouseMove || e.kind == Kind::MouseUp;
     const bool isKey = e.kind == Kind::KeyDown || e.kind == Kind::KeyUp;
     if (isTouch && touched.count(e.finger)) break;
@@ -97,18 +96,10 @@ void ScriptedInput::pump(Input& input) {
         input.setMousePresent(true);
         input.setMousePosition(e.position);
         break;
-      case Kind::MouseUp:
-        input.releaseMouse(e.value);
-        break;
-      case Kind::KeyDown:
-        input.pressKey(e.key);
-        break;
-      case Kind::KeyUp:
-        input.releaseKey(e.key);
-        break;
-      case Kind::Type:
-        input.addText(e.text);
-        break;
+      case Kind::MouseUp: input.releaseMouse(e.value); break;
+      case Kind::KeyDown: input.pressKey(e.key); break;
+      case Kind::KeyUp: input.releaseKey(e.key); break;
+      case Kind::Type: input.addText(e.text); break;
     }
     if (isTouch) touched.insert(e.finger);
     if (isMouse) mouseTouched = true;

@@ -29,12 +29,9 @@ LogState& state() {
 
 std::string_view prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Info:
-      return "";
-    case LogLevel::Warning:
-      return "[warning] ";
-    case LogLevel::Error:
-      return "[error] ";
+    case LogLevel::Info: return "";
+    case LogLevel::Warning: return "[warning] ";
+    case LogLevel::Error: return "[error] ";
   }
   return "";
 }

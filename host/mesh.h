@@ -43,8 +43,8 @@ struct Bounds {
 class Mesh {
  public:
   std::vector<Vec3> vertices;
-  std::vector<Vec2> uv;        // one per vertex, or empty (then all zero)
-  std::vector<Color> colors;   // one per vertex, RGBA 0..1, or empty (then white)
+  std::vector<Vec2> uv;          // one per vertex, or empty (then all zero)
+  std::vector<Color> colors;     // one per vertex, RGBA 0..1, or empty (then white)
   std::vector<int32_t> indices;  // three per triangle, each < vertices.size()
 
   void clear();

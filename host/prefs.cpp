@@ -7,12 +7,12 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <iterator>
-#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -105,8 +105,8 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { 
 Preferences& Preferences::shared() {
   std::lock_guard lock(sharedMutex);
   if (!sharedStore)
-    sharedStore = std::make_unique<Preferences>(dataDirUnavailable() ? std::filesystem::path()
-                                                                    : dataDir() / "preferences.json");
+    sharedStore =
+        std::make_unique<Preferences>(dataDirUnavailable() ? std::filesystem::path() : dataDir() / "preferences.json");
   return *sharedStore;
 }
 
@@ -267,7 +267,8 @@ void Preferences::load() {
       }
     }
     if (!damagedEntries.empty()) {
-      problem = std::to_string(damagedEntries.size()) + (damagedEntries.size() == 1 ? " damaged entry" : " damaged entries");
+      problem =
+          std::to_string(damagedEntries.size()) + (damagedEntries.size() == 1 ? " damaged entry" : " damaged entries");
     }
   }
   if (!problem.empty()) {
@@ -295,8 +296,8 @@ bool Preferences::moveAside(std::string_view reason) {
     return false;
   }
   const std::string kept = entries_.empty() ? "started with empty preferences"
-                           : "kept the " + std::to_string(entries_.size()) +
-                                 (entries_.size() == 1 ? " valid entry" : " valid entries");
+                                            : "kept the " + std::to_string(entries_.size()) +
+                                                  (entries_.size() == 1 ? " valid entry" : " valid entries");
   logWarning("preferences file " + file_.string() + " is damaged (" + std::string(reason) + "); moved it to " +
              target.string() + " and " + kept);
   pruneDamagedCopies();
@@ -329,9 +330,8 @@ void Preferences::pruneDamagedCopies() const {
     copies.push_back({rest.substr(0, kStamp), n, it->path()});
   }
   if (copies.size() <= kKeptDamagedCopies) return;
-  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-    return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
-  });
+  std::sort(copies.begin(), copies.end(),
+            [](const Copy& a, const Copy& b) { return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n; });
   for (size_t i = kKeptDamagedCopies; i < copies.size(); ++i) {
     std::error_code removed;
     if (std::filesystem::remove(copies[i].path, removed))

@@ -42,14 +42,14 @@ Global& global() {
 std::atomic<uint64_t> entropyCalls{0};
 
 uint64_t gatherEntropy() {
-  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   uint64_t mix = static_cast<uint64_t>(ticks);
   uint64_t device = 0;
   try {
     std::random_device rd;
-    device = (uint64_t{rd()} << 32) ^ uint64_t{rd()};
+    device = (uint64_t{rd()} << 32) ^ uint64_t { rd() };
   } catch (const std::exception&) {
     // No entropy source: the tick count and the call counter still give
     // distinct seeds within one process.

@@ -100,11 +100,10 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(std::nullptr_t) {}                                     // NOLINT
   Ref(const T* component) : id_(detail::idOf(component)) {}  // NOLINT
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : id_(detail::remapOnCopy(other.id())) {}  // NOLINT
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(detail::remapOnCopy(other.id())) {}  // NOLINT
   Ref(const Ref& other) : id_(detail::remapOnCopy(other.id_)) {}
   Ref& operator=(const Ref& other) {
     id_ = detail::remapOnCopy(other.id_);

@@ -154,8 +154,7 @@ void Registry::add(const TypeInfo& info) {
 
 namespace detail {
 void throwBoundTwice(std::string_view what, std::string_view owner, std::string_view name) {
-  throw std::logic_error(std::string(what) + " " + std::string(name) + " of " + std::string(owner) +
-                         " bound twice");
+  throw std::logic_error(std::string(what) + " " + std::string(name) + " of " + std::string(owner) + " bound twice");
 }
 
 void throwWrongKind(std::string_view field, const Value& value) {

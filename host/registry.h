@@ -85,8 +85,24 @@ std::string_view argKindName(ArgKind kind);
 // of message records. The last four are reached through FieldInfo::member,
 // not through a Value.
 enum class ValueKind {
-  None, Bool, Int, UInt64, Float, Text, Vector2, Vector3, Vector4, Colour, Object, Component, Curve, Enum,
-  List, Record, RecordList, MessageList
+  None,
+  Bool,
+  Int,
+  UInt64,
+  Float,
+  Text,
+  Vector2,
+  Vector3,
+  Vector4,
+  Colour,
+  Object,
+  Component,
+  Curve,
+  Enum,
+  List,
+  Record,
+  RecordList,
+  MessageList
 };
 std::string_view valueKindName(ValueKind kind);
 
@@ -108,7 +124,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::members; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::members;
+};
 
 template <NamedEnum E>
 std::optional<E> enumFromName(std::string_view name) {
@@ -215,7 +233,9 @@ class RecordBuilder;
 
 // A struct that declares its fields: static void describe(RecordBuilder<R>&).
 template <class R>
-concept DescribedRecord = requires(RecordBuilder<R>& b) { R::describe(b); };
+concept DescribedRecord = requires(RecordBuilder<R>& b) {
+  R::describe(b);
+};
 
 // The record description of R, built on first use.
 template <DescribedRecord R>
@@ -446,7 +466,8 @@ RecordField memberField(std::string name, M O::*member) {
     if constexpr (IsVector<M>::value) {
       using E = typename IsVector<M>::Element;
       f.list = &listInfo<E>();
-      if constexpr (DescribedRecord<E>) f.kind = MessageRecord<E>::value ? ValueKind::MessageList : ValueKind::RecordList;
+      if constexpr (DescribedRecord<E>)
+        f.kind = MessageRecord<E>::value ? ValueKind::MessageList : ValueKind::RecordList;
       else f.kind = ValueKind::List;
     } else {
       f.kind = ValueKind::Record;
@@ -595,9 +616,9 @@ class TypeBuilder {
 
   // Operations whose result the messages drop (a rule predicate may also return a value).
   template <class R>
-    requires(!std::is_void_v<R>)
-  TypeBuilder& op(std::string name, R (T::*fn)()) {
-    return addOp({std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (void)(static_cast<T&>(c).*fn)(); }});
+  requires(!std::is_void_v<R>) TypeBuilder& op(std::string name, R (T::*fn)()) {
+    return addOp(
+        {std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { (void)(static_cast<T&>(c).*fn)(); }});
   }
 
  private:
@@ -629,7 +650,7 @@ const TypeInfo& buildTypeInfo(std::string_view name, const TypeInfo* base) {
       i.create = [](auto& object) -> Component& { return object.template addComponent<T>(); };
     }
     TypeBuilder<T> builder(i);
-    if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) T::describe(builder);
+    if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) T::describe(builder);
     return i;
   }();
   static const bool registered = (Registry::global().add(info), true);
@@ -647,17 +668,15 @@ struct AutoRegister {
 
 // Opens every component class: gives it its registry entry. BASE is the
 // component class it derives from (host::Component at the root).
-#define HOST_COMPONENT(T, BASE)                                                                          \
- public:                                                                                                 \
-  using Base = BASE;                                                                                     \
-  static const ::host::TypeInfo& staticType() {                                                          \
-    return ::host::detail::buildTypeInfo<T>(#T, &Base::staticType());                                    \
-  }                                                                                                      \
-  const ::host::TypeInfo& type() const override {                                                        \
-    (void)::host::detail::AutoRegister<T>::done;                                                         \
-    return staticType();                                                                                 \
-  }                                                                                                      \
-                                                                                                         \
+#define HOST_COMPONENT(T, BASE)                                                                                     \
+ public:                                                                                                            \
+  using Base = BASE;                                                                                                \
+  static const ::host::TypeInfo& staticType() { return ::host::detail::buildTypeInfo<T>(#T, &Base::staticType()); } \
+  const ::host::TypeInfo& type() const override {                                                                   \
+    (void)::host::detail::AutoRegister<T>::done;                                                                    \
+    return staticType();                                                                                            \
+  }                                                                                                                 \
+                                                                                                                    \
  private:
 
 }  // namespace host

@@ -19,8 +19,8 @@ struct SdlTarget {
   SdlTarget& operator=(const SdlTarget&) = delete;
   ~SdlTarget();
 
-  SDL_Window* window = nullptr;      // none for a software target on a surface
-  SDL_Surface* surface = nullptr;    // the software target's pixels
+  SDL_Window* window = nullptr;    // none for a software target on a surface
+  SDL_Surface* surface = nullptr;  // the software target's pixels
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* offscreen = nullptr;  // a hardware headless target draws here, so its pixels stay readable
   bool ownsVideo = false;            // this target holds a reference on SDL's video subsystem

@@ -108,7 +108,8 @@ int evenTiles(float texels, int needed) {
 
 SDL_Vertex between(const SDL_Vertex& tl, const SDL_Vertex& tr, const SDL_Vertex& bl, float fx, float fy) {
   SDL_Vertex v = tl;
-  v.position = {tl.position.x + (tr.position.x - tl.position.x) * fx, tl.position.y + (bl.position.y - tl.position.y) * fy};
+  v.position = {tl.position.x + (tr.position.x - tl.position.x) * fx,
+                tl.position.y + (bl.position.y - tl.position.y) * fy};
   v.tex_coord = {tl.tex_coord.x + (tr.tex_coord.x - tl.tex_coord.x) * fx,
                  tl.tex_coord.y + (bl.tex_coord.y - tl.tex_coord.y) * fy};
   return v;
@@ -122,7 +123,8 @@ void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
     if (t + 5 >= indices.size() || indices[t] != indices[t + 3] || indices[t + 2] != indices[t + 4]) return false;
     const SDL_Vertex& tl = vertices[static_cast<size_t>(indices[t])];
     const SDL_Vertex& br = vertices[static_cast<size_t>(indices[t + 2])];
-    return std::fabs(br.position.x - tl.position.x) > kSoftwareTile || std::fabs(br.position.y - tl.position.y) > kSoftwareTile;
+    return std::fabs(br.position.x - tl.position.x) > kSoftwareTile ||
+           std::fabs(br.position.y - tl.position.y) > kSoftwareTile;
   };
   bool any = false;
   for (size_t t = 0; t < indices.size() && !any; t += 3) any = large(t);
@@ -142,10 +144,12 @@ void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
     const SDL_Vertex tl = vertices[static_cast<size_t>(indices[t])];
     const SDL_Vertex tr = vertices[static_cast<size_t>(indices[t + 1])];
     const SDL_Vertex bl = vertices[static_cast<size_t>(indices[t + 5])];
-    const int nx = evenTiles(std::fabs(tr.tex_coord.x - tl.tex_coord.x) * static_cast<float>(textureWidth),
-                             std::max(1, static_cast<int>(std::ceil(std::fabs(tr.position.x - tl.position.x) / kSoftwareTile))));
-    const int ny = evenTiles(std::fabs(bl.tex_coord.y - tl.tex_coord.y) * static_cast<float>(textureHeight),
-                             std::max(1, static_cast<int>(std::ceil(std::fabs(bl.position.y - tl.position.y) / kSoftwareTile))));
+    const int nx =
+        evenTiles(std::fabs(tr.tex_coord.x - tl.tex_coord.x) * static_cast<float>(textureWidth),
+                  std::max(1, static_cast<int>(std::ceil(std::fabs(tr.position.x - tl.position.x) / kSoftwareTile))));
+    const int ny =
+        evenTiles(std::fabs(bl.tex_coord.y - tl.tex_coord.y) * static_cast<float>(textureHeight),
+                  std::max(1, static_cast<int>(std::ceil(std::fabs(bl.position.y - tl.position.y) / kSoftwareTile))));
     if (nx == 0 || ny == 0) {  // no even cut: drawn whole
       scratch.insert(scratch.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
                      indices.begin() + static_cast<std::ptrdiff_t>(t + 6));
@@ -160,7 +164,8 @@ void tileLargeRectangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
     const auto at = [&](int x, int y) { return first + y * (nx + 1) + x; };
     for (int y = 0; y < ny; ++y)
       for (int x = 0; x < nx; ++x)
-        scratch.insert(scratch.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+        scratch.insert(scratch.end(),
+                       {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
     t += 6;
   }
   indices.swap(scratch);
@@ -218,7 +223,8 @@ bool inUnitRange(const Vec2& uv) { return uv.x >= 0.0f && uv.x <= 1.0f && uv.y >
 
 // ---- RepeatSplitter -------------------------------------------------------------
 
-void RepeatSplitter::split(const WorkVertex& a, const WorkVertex& b, const WorkVertex& c, std::vector<WorkVertex>& out) {
+void RepeatSplitter::split(const WorkVertex& a, const WorkVertex& b, const WorkVertex& c,
+                           std::vector<WorkVertex>& out) {
   const float minU = std::min({a.uv.x, b.uv.x, c.uv.x}), maxU = std::max({a.uv.x, b.uv.x, c.uv.x});
   const float minV = std::min({a.uv.y, b.uv.y, c.uv.y}), maxV = std::max({a.uv.y, b.uv.y, c.uv.y});
   const double u0 = std::floor(minU), v0 = std::floor(minV);
@@ -267,10 +273,9 @@ void QuadOrder::apply(const std::vector<SDL_Vertex>& v, const std::vector<int32_
   while (t + 2 < in.size()) {
     int c[4];  // top-left, top-right, bottom-right, bottom-left (output y runs down)
     if (t + 5 < in.size() && rectangle(v, &in[t], c)) {
-      const bool straight = same(v[c[0]].tex_coord.x, v[c[3]].tex_coord.x) &&
-                            same(v[c[1]].tex_coord.x, v[c[2]].tex_coord.x) &&
-                            same(v[c[0]].tex_coord.y, v[c[1]].tex_coord.y) &&
-                            same(v[c[3]].tex_coord.y, v[c[2]].tex_coord.y);
+      const bool straight =
+          same(v[c[0]].tex_coord.x, v[c[3]].tex_coord.x) && same(v[c[1]].tex_coord.x, v[c[2]].tex_coord.x) &&
+          same(v[c[0]].tex_coord.y, v[c[1]].tex_coord.y) && same(v[c[3]].tex_coord.y, v[c[2]].tex_coord.y);
       if (straight) out.insert(out.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
       else out.insert(out.end(), {c[0], c[1], c[3], c[1], c[2], c[3]});
       t += 6;

@@ -43,7 +43,7 @@ struct Renderer::Impl {
   // One drawer's output, kept across frames.
   struct Entry {
     uint64_t seenFrame = 0;
-    uint64_t stamp = 0;  // new whenever the vertices are made again
+    uint64_t stamp = 0;          // new whenever the vertices are made again
     std::shared_ptr<Mesh> mesh;  // held, so a new mesh can never pass for this one
     uint64_t meshVersion = 0;
     Mat4 toWorld{0.0f};
@@ -102,11 +102,11 @@ struct Renderer::Impl {
   void assemble();
   void drawBatches();
   void sweep();
-  bool geometry(SDL_Texture* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
-                const int* indices, int indexCount);
+  bool geometry(SDL_Texture* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                int indexCount);
 
   std::shared_ptr<detail::SdlTarget> backend;
-  bool software = false;        // SDL's software renderer: large rectangles are tiled
+  bool software = false;  // SDL's software renderer: large rectangles are tiled
   std::vector<int> cutScratch;
   std::vector<uint8_t> snapMarks;
   RenderStats stats;
@@ -186,10 +186,12 @@ SDL_Texture* Renderer::Impl::textureFor(const std::shared_ptr<Texture>& texture)
   if (released || !t.sdl ||
       SDL_UpdateTexture(t.sdl, nullptr, texture->pixels().data(), w * static_cast<int>(sizeof(Rgba8))) != 0) {
     if (t.failedVersion != texture->version()) {
-      const std::string name = texture->name().empty() ? std::string("a texture") : "texture \"" + texture->name() + "\"";
+      const std::string name =
+          texture->name().empty() ? std::string("a texture") : "texture \"" + texture->name() + "\"";
       logWarning("renderer: cannot upload " + name + " of " + std::to_string(w) + " x " + std::to_string(h) + ": " +
-                 (released ? std::string("its pixels went to another renderer")
-                           : w > 0 && h > 0 ? sdlError() : std::string("it has no pixels")) +
+                 (released         ? std::string("its pixels went to another renderer")
+                  : w > 0 && h > 0 ? sdlError()
+                                   : std::string("it has no pixels")) +
                  "; meshes using it are skipped");
     }
     t.failedVersion = texture->version();
@@ -281,8 +283,9 @@ void Renderer::Impl::collect(World& world, const Camera& camera) {
   const float dw = static_cast<float>(box.designWidth), dh = static_cast<float>(box.designHeight);
   const float size = camera.orthographicSize;
   if (!(size > 0.0f) || !std::isfinite(size)) {
-    if (!reportedBadCamera) logWarning("renderer: camera " + co.path() + " has orthographic size " +
-                                       std::to_string(size) + "; nothing is drawn through it");
+    if (!reportedBadCamera)
+      logWarning("renderer: camera " + co.path() + " has orthographic size " + std::to_string(size) +
+                 "; nothing is drawn through it");
     reportedBadCamera = true;
     return;
   }
@@ -520,10 +523,8 @@ void Renderer::render(World& world) {
   const Color bg = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  if (camera && !bars)
-    SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
-  else
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  if (camera && !bars) SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
+  else SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_RenderSetClipRect(r, &design);
 

@@ -111,7 +111,7 @@ struct SdlTarget;
 // ---- RenderStats ------------------------------------------------------------
 
 struct RenderStats {
-  int drawCalls = 0;       // SDL_RenderGeometry calls, the overlay's included
+  int drawCalls = 0;  // SDL_RenderGeometry calls, the overlay's included
   int overlayDrawCalls = 0;
   int triangles = 0;
   int meshesDrawn = 0;

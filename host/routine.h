@@ -89,9 +89,7 @@ struct WaitAwaiter {
 }  // namespace detail
 
 inline detail::WaitAwaiter<WaitFrame> nextFrame() { return {WaitFrame{}}; }
-inline detail::WaitAwaiter<WaitSeconds> seconds(double duration) {
-  return {WaitSeconds{routineClockNow() + duration}};
-}
+inline detail::WaitAwaiter<WaitSeconds> seconds(double duration) { return {WaitSeconds{routineClockNow() + duration}}; }
 // Name the wait before awaiting it when its condition captures something
 // that owns memory: GCC 12 destroys the temporaries of
 // `co_await until([ptr] {...})` twice, freeing what the lambda holds.

@@ -239,8 +239,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 }
 
 Mat4 SceneObject::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  Mat4 local =
+      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
   const SceneObject* p = parent();
   return p ? p->localToWorld() * local : local;
 }
@@ -273,9 +273,7 @@ Vec3 SceneObject::lossyScale() const {
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
-Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(worldToLocal() * Vec4(world, 1.0f));
-}
+Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
 
 Component* SceneObject::component(size_t index) const {
   return index < components_.size() ? world_->resolve(components_[index]) : nullptr;
@@ -426,7 +424,8 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
   if (original.world_ != this || (parent && parent->world_ != this))
-    throw std::invalid_argument("cannot copy " + original.path() + ": the template and the parent must be of this world");
+    throw std::invalid_argument("cannot copy " + original.path() +
+                                ": the template and the parent must be of this world");
   std::vector<const SceneObject*> sources;
   const std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {
     sources.push_back(&o);
@@ -473,8 +472,7 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
     for (auto& [src, newId] : plan) {
       SceneObject* owner = resolve(context.objects[src->identity_.owner->id_.key()]);
       if (!src->type().clone) {
-        logError("[ Not copied ] component " + src->type().name + " of " + src->object().path() +
-                 " cannot be copied");
+        logError("[ Not copied ] component " + src->type().name + " of " + src->object().path() + " cannot be copied");
         // References in the copies were remapped to this id: the slot's
         // generation moves on, so they read as none for good.
         components_[newId.index].generation = nextGeneration(newId.generation);
@@ -570,7 +568,8 @@ std::vector<Component*> World::allComponents() const {
 }
 
 size_t World::objectCount() const {
-  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const ObjectSlot& s) { return s.object != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](const ObjectSlot& s) { return s.object != nullptr; }));
 }
 
 // ---- World: failure boundary and messages --------------------------------------------
@@ -628,7 +627,8 @@ size_t World::deliver(SceneObject& target, std::string_view operation, const Arg
                     operation);
       continue;
     }
-    guarded(c, "operation", [&] { op->invoke(*c, argument); }, operation);
+    guarded(
+        c, "operation", [&] { op->invoke(*c, argument); }, operation);
   }
   return ran;
 }
@@ -669,8 +669,9 @@ void World::mergePending() {
   for (ComponentId id : pendingList_) {
     if (!resolve(id)) continue;
     const auto k = key(id);
-    auto at = std::upper_bound(updateList_.begin(), updateList_.end(), k,
-                               [&](const std::pair<int, uint64_t>& value, ComponentId other) { return value < key(other); });
+    auto at =
+        std::upper_bound(updateList_.begin(), updateList_.end(), k,
+                         [&](const std::pair<int, uint64_t>& value, ComponentId other) { return value < key(other); });
     updateList_.insert(at, id);
   }
   pendingList_.clear();

@@ -54,16 +54,16 @@ class SceneObject;
 // ---- Time -----------------------------------------------------------------
 
 struct Time {
-  float fixedStep = 0.02f;       // seconds per fixed step
-  int maxStepsPerFrame = 8;      // a stall runs at most this many steps; the rest is dropped
-  float frameTime = 0.0f;        // seconds of the latest frame
-  double time = 0.0;             // game seconds since the world began
-  double fixedTime = 0.0;        // game seconds at the latest fixed step
-  double accumulator = 0.0;      // seconds towards the next fixed step
+  float fixedStep = 0.02f;   // seconds per fixed step
+  int maxStepsPerFrame = 8;  // a stall runs at most this many steps; the rest is dropped
+  float frameTime = 0.0f;    // seconds of the latest frame
+  double time = 0.0;         // game seconds since the world began
+  double fixedTime = 0.0;    // game seconds at the latest fixed step
+  double accumulator = 0.0;  // seconds towards the next fixed step
   uint64_t frameCount = 0;
   uint64_t stepCount = 0;
   bool inFixedStep = false;
-  int targetFrameRate = 60;      // frames a second of a paced run; 0 or -1: the platform default (60)
+  int targetFrameRate = 60;  // frames a second of a paced run; 0 or -1: the platform default (60)
   bool runInBackground = true;
 
   // The time the current callback should advance by: the step inside a fixed step, else the frame.
@@ -97,8 +97,8 @@ struct ComponentIdentity {
   SceneObject* owner = nullptr;
   ComponentId id{};
   uint64_t sequence = 0;
-  bool created = false;     // onCreate has run
-  bool started = false;     // onStart has run
+  bool created = false;       // onCreate has run
+  bool started = false;       // onStart has run
   bool enabledState = false;  // onEnable has run without a matching onDisable
   bool destroying = false;
 };

@@ -150,8 +150,8 @@ std::vector<SceneError> checkSceneText(World& world, std::string_view text, std:
 struct SceneLocator {
   std::function<SceneError(const SceneObject& object, const std::string& message)> where;
 };
-using SceneSetCheck = std::function<std::vector<SceneError>(const std::vector<LoadedScene>& staged,
-                                                            const SceneLocator& locate)>;
+using SceneSetCheck =
+    std::function<std::vector<SceneError>(const std::vector<LoadedScene>& staged, const SceneLocator& locate)>;
 
 // Builds a set out of sight (as loadSceneSetText, beside nothing but what
 // the world holds), prepares it, checks the wiring of every file and runs

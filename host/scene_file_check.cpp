@@ -103,7 +103,8 @@ class WiringChecker {
 using namespace scene_file;
 
 std::vector<SceneError> checkWiring(const std::vector<SceneObject*>& roots, std::string_view source) {
-  WiringChecker checker(std::string(source), [](const SceneObject& o) { return o.path(); }, nullptr);
+  WiringChecker checker(
+      std::string(source), [](const SceneObject& o) { return o.path(); }, nullptr);
   for (const SceneObject* r : roots)
     if (r) checker.object(*r);
   return std::move(checker.misses);

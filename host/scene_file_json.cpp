@@ -78,7 +78,6 @@ class TrackingIterator {
   const char** shared_ = nullptr;
 };
 
-
 // Builds the document like nlohmann's own DOM parser, and besides records the
 // line of every value (the line of its key inside an object), refuses a key
 // given twice (the JSON library would keep the last silently) and bounds the
@@ -192,7 +191,8 @@ ParsedFile parseLocated(std::string_view text) {
     Json::sax_parse(first, last, &handler, nlohmann::detail::input_format_t::json, true, /*ignore_comments=*/true);
   } catch (const std::exception& e) {
     // The handler answers every error itself; this is only a last guard.
-    if (!handler.result.error) handler.result.error = {lines.lineBefore(static_cast<size_t>(read - text.data())), e.what()};
+    if (!handler.result.error)
+      handler.result.error = {lines.lineBefore(static_cast<size_t>(read - text.data())), e.what()};
   }
   return std::move(handler.result);
 }

@@ -25,7 +25,11 @@ constexpr int kMaxLayer = 31;       // layers are bits of a 32-bit mask
 class Loader::Impl {
  public:
   Impl(World& world, std::string source, const ParsedFile& parsed, SceneLoadMode mode)
-      : world_(world), source_(std::move(source)), parsed_(parsed), mode_(mode), unloadOnCommit_(mode == SceneLoadMode::Single) {}
+      : world_(world),
+        source_(std::move(source)),
+        parsed_(parsed),
+        mode_(mode),
+        unloadOnCommit_(mode == SceneLoadMode::Single) {}
 
   // A later file of a single set: it looks up as a single load does, but the
   // first file of the set has replaced the old scene already.
@@ -47,7 +51,8 @@ class Loader::Impl {
       return false;
     }
     for (const auto& [key, value] : root.items())
-      if (key != "objects") error("/" + escapePointer(key), "unknown key \"" + key + "\"" + suggestion(key, {"objects"}));
+      if (key != "objects")
+        error("/" + escapePointer(key), "unknown key \"" + key + "\"" + suggestion(key, {"objects"}));
     const auto objects = root.find("objects");
     if (objects == root.end() || !objects->is_array()) {
       error("", "a scene file needs an \"objects\" list");
@@ -174,9 +179,9 @@ class Loader::Impl {
       error(pointer, "an object is written as {\"name\": ...}, not " + describe(spec));
       return;
     }
-    static const std::vector<std::string_view> kKeys = {"name",   "active",   "layer",    "position",       "rotation",
-                                                        "scale",  "components", "children", "template",     "parent",
-                                                        "keepAcrossLoads"};
+    static const std::vector<std::string_view> kKeys = {"name",     "active", "layer",          "position",
+                                                        "rotation", "scale",  "components",     "children",
+                                                        "template", "parent", "keepAcrossLoads"};
     static const std::set<std::string_view> kTopOnly = {"template", "parent", "keepAcrossLoads"};
     for (const auto& [key, value] : spec.items()) {
       if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
@@ -263,7 +268,8 @@ class Loader::Impl {
     static const std::vector<std::string_view> kKeys = {"type", "enabled", "fields"};
     for (const auto& [key, value] : spec.items())
       if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
-        error(pointer + "/" + escapePointer(key), path + ": unknown key \"" + key + "\" of a component" + suggestion(key, kKeys));
+        error(pointer + "/" + escapePointer(key),
+              path + ": unknown key \"" + key + "\" of a component" + suggestion(key, kKeys));
     const auto typeIt = spec.find("type");
     if (typeIt == spec.end() || !typeIt->is_string()) {
       error(pointer, path + ": a component needs a \"type\" text");
@@ -336,14 +342,16 @@ class Loader::Impl {
       case ValueKind::Object:
       case ValueKind::Component:
         if (j.is_null()) {
-          assign(slot.set, shape.kind == ValueKind::Object ? Value(ObjectRef()) : Value(ComponentRef()), pointer, label);
+          assign(slot.set, shape.kind == ValueKind::Object ? Value(ObjectRef()) : Value(ComponentRef()), pointer,
+                 label);
         } else if (j.is_string()) {
           refs_.push_back({pointer, label, j.get<std::string>(), &shape, slot.set});
         } else {
-          error(pointer, label + " wants " +
-                             (shape.kind == ValueKind::Object ? std::string("an object path or null")
-                                                              : std::string("\"<object path>#<component type>\" or null")) +
-                             ", got " + describe(j));
+          error(pointer,
+                label + " wants " +
+                    (shape.kind == ValueKind::Object ? std::string("an object path or null")
+                                                     : std::string("\"<object path>#<component type>\" or null")) +
+                    ", got " + describe(j));
         }
         return;
       case ValueKind::List:
@@ -367,7 +375,8 @@ class Loader::Impl {
             applyRecord(element, list.element.record(), j[i], p, l);
           } else {
             const ListInfo* info = &list;
-            applyValue({&list.element, [info, element](const Value& v) { info->set(element, v); }, nullptr}, j[i], p, l);
+            applyValue({&list.element, [info, element](const Value& v) { info->set(element, v); }, nullptr}, j[i], p,
+                       l);
           }
         }
         return;
@@ -381,7 +390,8 @@ class Loader::Impl {
         return;
       default: {
         Converted c = convertPlain(shape, j);
-        if (const auto* want = std::get_if<std::string>(&c)) error(pointer, label + " wants " + *want + ", got " + describe(j));
+        if (const auto* want = std::get_if<std::string>(&c))
+          error(pointer, label + " wants " + *want + ", got " + describe(j));
         else assign(slot.set, std::get<Value>(c), pointer, label);
       }
     }
@@ -503,8 +513,8 @@ class Loader::Impl {
     }
     Component* target = matches[index];
     if (p.shape->componentType && !target->type().isA(p.shape->componentType())) {
-      error(p.pointer, p.label + " wants a " + p.shape->componentType().name + "; \"" + p.text + "\" is a " +
-                           target->type().name);
+      error(p.pointer,
+            p.label + " wants a " + p.shape->componentType().name + "; \"" + p.text + "\" is a " + target->type().name);
       return;
     }
     assign(p.assign, Value(ComponentRef(target)), p.pointer, p.label);
@@ -541,7 +551,8 @@ void Loader::keepOldScene() { impl_->keepOldScene(); }
 bool Loader::holds(const SceneObject& o) const { return impl_->holds(o); }
 SceneError Loader::where(const SceneObject& o, const std::string& message) const { return impl_->where(o, message); }
 
-std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string& source, std::vector<SceneError>& errors) {
+std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string& source,
+                                        std::vector<SceneError>& errors) {
   ParsedFile parsed = parseLocated(text);
   if (parsed.error) {
     errors.push_back({source, parsed.error->first, "", parsed.error->second});
@@ -678,8 +689,7 @@ LoadedSceneSet loadSceneSet(World& world, const std::vector<std::string>& names,
     std::string error;
     if (auto text = name.empty() ? std::nullopt : readResourceText(resource, &error))
       files.push_back({resource, std::move(*text)});
-    else
-      out.errors.push_back({resource, 0, "", name.empty() ? "no scene name given" : error});
+    else out.errors.push_back({resource, 0, "", name.empty() ? "no scene name given" : error});
   }
   if (!out.errors.empty()) return out;
   return loadSceneSetText(world, files, mode, prepare);

@@ -199,7 +199,8 @@ class StagedSet {
   std::vector<Loader> loaders_;
 };
 
-std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string& source, std::vector<SceneError>& errors);
+std::optional<ParsedFile> parseOrReport(std::string_view text, const std::string& source,
+                                        std::vector<SceneError>& errors);
 // "scenes/<name>.json"
 std::string sceneResource(std::string_view name);
 

@@ -25,7 +25,6 @@ std::optional<float> toFloat(const Json& j) {
   return static_cast<float>(d);
 }
 
-
 namespace {
 
 std::optional<Color> toColour(const Json& j) {

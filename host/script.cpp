@@ -25,10 +25,10 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
-constexpr size_t kMaxScriptBytes = 4u << 20;   // 4 MiB: a monkey line makes long runs, not long files
+constexpr size_t kMaxScriptBytes = 4u << 20;  // 4 MiB: a monkey line makes long runs, not long files
 constexpr size_t kMaxLineLength = 4096;
-constexpr size_t kShownLength = 80;            // of a bad line, in an error
-constexpr double kMaxSeconds = 24.0 * 60 * 60; // a wait or drag of more than a day is a mistake
+constexpr size_t kShownLength = 80;             // of a bad line, in an error
+constexpr double kMaxSeconds = 24.0 * 60 * 60;  // a wait or drag of more than a day is a mistake
 constexpr double kMaxFrames = kMaxSeconds * 60;
 
 // Length of the valid UTF-8 sequence at text[i], or 0.
@@ -92,8 +92,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     ++lineNo;
     if (raw.size() > kMaxLineLength)
       throw std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) +
-                               ": the line is longer than " +
-                               std::to_string(kMaxLineLength) + " characters: \"" +
+                               ": the line is longer than " + std::to_string(kMaxLineLength) + " characters: \"" +
                                printableScriptText(raw, kShownLength) + "\"");
     std::string_view line = raw;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -105,8 +104,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     // printable text escaped, so junk cannot flood or garble the terminal.
     auto bad = [&](const std::string& why) {
       return std::runtime_error(printableScriptText(sourceName, kMaxLineLength) + ":" + std::to_string(lineNo) + ": " +
-                                printableScriptText(why, kShownLength) +
-                                " in \"" + printableScriptText(line, kShownLength) + "\"");
+                                printableScriptText(why, kShownLength) + " in \"" +
+                                printableScriptText(line, kShownLength) + "\"");
     };
     auto number = [&](size_t i) {
       if (i >= w.size()) throw bad("missing value " + std::to_string(i));
@@ -158,10 +157,10 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     } else if (verb == "key") {
       count(2);
       static const std::pair<const char*, Key> kKeys[] = {
-          {"back", Key::Back},   {"escape", Key::Back}, {"home", Key::Home},         {"pageup", Key::PageUp},
-          {"pagedown", Key::PageDown}, {"end", Key::End}, {"f1", Key::F1},           {"return", Key::Return},
-          {"backspace", Key::Backspace}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
-          {"down", Key::Down}, {"space", Key::Space}};
+          {"back", Key::Back},           {"escape", Key::Back}, {"home", Key::Home},   {"pageup", Key::PageUp},
+          {"pagedown", Key::PageDown},   {"end", Key::End},     {"f1", Key::F1},       {"return", Key::Return},
+          {"backspace", Key::Backspace}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},
+          {"down", Key::Down},           {"space", Key::Space}};
       const std::string name = lower(w[1]);
       const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return name == k.first; });
       if (it == std::end(kKeys)) throw bad("no key named \"" + w[1] + "\"");
@@ -180,8 +179,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       const auto n = parseDouble(v);
       if (!n || *n < 0.0) throw bad("wait takes frames (wait 10) or seconds (wait 1.5s)");
       if (!seconds && std::floor(*n) != *n) throw bad("wait takes whole frames; write seconds as 1.5s");
-      if (*n > (seconds ? kMaxSeconds : kMaxFrames))
-        throw bad("a wait is at most a day (86400s, or 5184000 frames)");
+      if (*n > (seconds ? kMaxSeconds : kMaxFrames)) throw bad("a wait is at most a day (86400s, or 5184000 frames)");
       c.kind = seconds ? K::WaitSeconds : K::WaitFrames;
       c.amount = *n;
     } else if (verb == "screenshot" || verb == "dump") {
@@ -310,7 +308,10 @@ std::vector<ScriptCommand> loadScript(const std::filesystem::path& file) {
 }
 
 ScriptRunner::ScriptRunner(World& world, std::vector<ScriptCommand> commands, Hooks hooks)
-    : world_(world), input_(std::make_shared<ScriptedInput>()), commands_(std::move(commands)), hooks_(std::move(hooks)) {
+    : world_(world),
+      input_(std::make_shared<ScriptedInput>()),
+      commands_(std::move(commands)),
+      hooks_(std::move(hooks)) {
   world_.addInputSource(input_);
 }
 

@@ -33,9 +33,9 @@
 //
 // A script that ends without "quit" ends the run after its last command.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,16 +49,31 @@ namespace host {
 class World;
 
 struct ScriptCommand {
-  enum class Kind { Coords, Press, Move, Release, Cancel, Tap, Drag, Key, Type, WaitFrames, WaitSeconds, Screenshot, Dump, Quit };
+  enum class Kind {
+    Coords,
+    Press,
+    Move,
+    Release,
+    Cancel,
+    Tap,
+    Drag,
+    Key,
+    Type,
+    WaitFrames,
+    WaitSeconds,
+    Screenshot,
+    Dump,
+    Quit
+  };
   Kind kind = Kind::Quit;
   int line = 0;
   int finger = 0;
   Vec2 a{0.0f};
   Vec2 b{0.0f};
-  double amount = 0.0;  // frames, seconds, or the drag's seconds
+  double amount = 0.0;        // frames, seconds, or the drag's seconds
   bool screenCoords = false;  // for Coords
   host::Key key = host::Key::Back;
-  std::string text;  // typed text or a path
+  std::string text;     // typed text or a path
   bool monkey = false;  // made by a monkey command
 };
 

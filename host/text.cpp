@@ -82,12 +82,9 @@ template <typename T>
 T parseOrThrow(std::string_view text, std::string_view kind, std::string_view rangeName) {
   Parsed<T> p = parseNumber<T>(text);
   switch (p.status) {
-    case ParseStatus::Ok:
-      return p.value;
-    case ParseStatus::OutOfRange:
-      throw ParseError(quoted(text) + " is out of range for " + std::string(rangeName));
-    case ParseStatus::Malformed:
-      break;
+    case ParseStatus::Ok: return p.value;
+    case ParseStatus::OutOfRange: throw ParseError(quoted(text) + " is out of range for " + std::string(rangeName));
+    case ParseStatus::Malformed: break;
   }
   throw ParseError(quoted(text) + " is not " + std::string(kind));
 }
@@ -161,9 +158,7 @@ std::vector<std::string> split(std::string_view text, char separator) {
   }
 }
 
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);

@@ -8,10 +8,10 @@
 #include <cctype>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -60,9 +60,8 @@ std::shared_ptr<Texture> Texture::create(int width, int height) { return std::ma
 void Texture::setPixels(std::vector<Rgba8> pixels) {
   const size_t needed = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   if (pixels.size() != needed) {
-    throw std::invalid_argument("a " + std::to_string(width_) + " x " + std::to_string(height_) +
-                                " texture needs " + std::to_string(needed) + " pixels, not " +
-                                std::to_string(pixels.size()));
+    throw std::invalid_argument("a " + std::to_string(width_) + " x " + std::to_string(height_) + " texture needs " +
+                                std::to_string(needed) + " pixels, not " + std::to_string(pixels.size()));
   }
   pixels_ = std::move(pixels);
   released_ = false;
@@ -259,8 +258,7 @@ bool savePng(const Texture& texture, const std::filesystem::path& file, std::str
     setError(error, "cannot save " + file.string() + ": the texture is empty");
     return false;
   }
-  SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormat(0, texture.width(), texture.height(), 32, SDL_PIXELFORMAT_RGBA32));
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, texture.width(), texture.height(), 32, SDL_PIXELFORMAT_RGBA32));
   if (!surface) {
     setError(error, "cannot save " + file.string() + ": " + sdlError());
     return false;

@@ -6,14 +6,10 @@ namespace host {
 
 std::string VibrationRequest::describe() const {
   switch (kind) {
-    case Kind::Default:
-      return "vibrate";
-    case Kind::Duration:
-      return "vibrate " + std::to_string(milliseconds);
-    case Kind::Cancel:
-      return "cancel";
-    case Kind::Pattern:
-      break;
+    case Kind::Default: return "vibrate";
+    case Kind::Duration: return "vibrate " + std::to_string(milliseconds);
+    case Kind::Cancel: return "cancel";
+    case Kind::Pattern: break;
   }
   std::string text = "pattern ";
   for (size_t i = 0; i < pattern.size(); ++i) {

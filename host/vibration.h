@@ -20,9 +20,9 @@ namespace host {
 struct VibrationRequest {
   enum class Kind { Default, Duration, Pattern, Cancel };
   Kind kind = Kind::Default;
-  int64_t milliseconds = 0;       // Duration
-  std::vector<int64_t> pattern;   // Pattern: off, on, off, on, ... in milliseconds
-  int32_t repeat = -1;            // Pattern: the index to repeat from, -1 for once
+  int64_t milliseconds = 0;      // Duration
+  std::vector<int64_t> pattern;  // Pattern: off, on, off, on, ... in milliseconds
+  int32_t repeat = -1;           // Pattern: the index to repeat from, -1 for once
 
   // "vibrate", "vibrate 250", "pattern 0,40,60,40 repeat -1", "cancel".
   std::string describe() const;

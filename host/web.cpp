@@ -212,7 +212,8 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
   char errorText[CURL_ERROR_SIZE] = {};
   const long timeout = timeoutMilliseconds(options.timeoutSeconds);
   const std::string userAgent = std::string("RandomiserToolbox/") + version::kText;
-  const auto maxBody = static_cast<curl_off_t>(std::min<size_t>(options.maxBodyBytes, std::numeric_limits<curl_off_t>::max()));
+  const auto maxBody =
+      static_cast<curl_off_t>(std::min<size_t>(options.maxBodyBytes, std::numeric_limits<curl_off_t>::max()));
 
   // Every option here guards something (scheme limits, verification, bounds),
   // so one that libcurl refuses fails the request rather than running it
@@ -335,7 +336,8 @@ TextureRequest::TextureRequest(std::string url, WebOptions options) : url_(std::
       return out;
     });
   } else if (!isNetworkAddress(url_)) {
-    transfer_ = std::make_unique<Transfer>("unsupported address " + url_ + ": only file://, http:// and https:// are served");
+    transfer_ =
+        std::make_unique<Transfer>("unsupported address " + url_ + ": only file://, http:// and https:// are served");
   } else if (std::string bad = checkOptions(options); !bad.empty()) {
     transfer_ = std::make_unique<Transfer>("cannot download the image " + url_ + ": " + bad);
   } else {
@@ -385,8 +387,8 @@ WebRequest::WebRequest(std::string url, WebOptions options) : url_(std::move(url
   if (std::string bad = checkOptions(options); !bad.empty()) {
     transfer_ = std::make_unique<Transfer>(std::move(bad));
   } else {
-    transfer_ = std::make_unique<Transfer>(
-        [url = url_, options](TransferState& state) { return fetch(url, options, state); });
+    transfer_ =
+        std::make_unique<Transfer>([url = url_, options](TransferState& state) { return fetch(url, options, state); });
   }
 }
 

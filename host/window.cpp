@@ -322,7 +322,9 @@ class WindowInput : public InputSource {
     changed_.clear();
     blocked_.clear();
     uint32_t changedButtons = 0, blockedButtons = 0, changedKeys = 0, blockedKeys = 0;
-    auto has = [](const std::vector<Source>& v, const Source& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+    auto has = [](const std::vector<Source>& v, const Source& s) {
+      return std::find(v.begin(), v.end(), s) != v.end();
+    };
     kept_.clear();
     for (const Event& e : queue_) {
       switch (e.kind) {
@@ -447,8 +449,8 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& options,
   if (w <= 0 || h <= 0) {
     SDL_Rect usable{0, 0, 0, 0};
     const int displayHeight = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 1080;
-    const float aspect = static_cast<float>(std::max(world.screen().width, 1)) /
-                         static_cast<float>(std::max(world.screen().height, 1));
+    const float aspect =
+        static_cast<float>(std::max(world.screen().width, 1)) / static_cast<float>(std::max(world.screen().height, 1));
     h = std::max(240, static_cast<int>(static_cast<float>(displayHeight) * 0.9f));
     w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
   }
@@ -469,7 +471,8 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& options,
 }
 
 Window::Window(World& world, std::shared_ptr<detail::SdlTarget> backend, const WindowOptions& options)
-    : RenderTarget(backend), world_(&world),
+    : RenderTarget(backend),
+      world_(&world),
       input_(std::make_shared<WindowInput>(world, std::move(backend), options.mouseAsTouch)) {
   world.addInputSource(input_);
 }
@@ -517,7 +520,9 @@ void pushEvent(SDL_Event& e) {
 void Window::simulateFinger(FingerAction action, int64_t finger, Vec2 point) {
   SDL_Event e;
   SDL_zero(e);
-  e.type = action == FingerAction::Down ? SDL_FINGERDOWN : action == FingerAction::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.type = action == FingerAction::Down   ? SDL_FINGERDOWN
+           : action == FingerAction::Move ? SDL_FINGERMOTION
+                                          : SDL_FINGERUP;
   e.tfinger.touchId = 1;
   e.tfinger.fingerId = finger;
   e.tfinger.x = point.x / static_cast<float>(std::max(windowWidth(), 1));

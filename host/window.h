@@ -59,8 +59,8 @@ struct WindowOptions {
   int height = 0;
   bool resizable = true;
   bool vsync = true;
-  bool hidden = false;       // tests
-  std::string driver;        // renderer driver by name: "", "software", "opengl", ...
+  bool hidden = false;  // tests
+  std::string driver;   // renderer driver by name: "", "software", "opengl", ...
   bool mouseAsTouch = false;
 };
 

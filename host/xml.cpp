@@ -37,9 +37,7 @@ bool isNameStart(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
 }
 
-bool isNameChar(unsigned char c) {
-  return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 bool isXmlName(std::string_view name) {
   if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0]))) return false;
@@ -296,15 +294,13 @@ XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
   return *this;
 }
 
-std::optional<XmlDocument> XmlDocument::tryParse(std::string_view text, std::string_view source,
-                                                 std::string* error) {
+std::optional<XmlDocument> XmlDocument::tryParse(std::string_view text, std::string_view source, std::string* error) {
   XmlDocument d;
   d.state_->source = std::string(source);
   const pugi::xml_parse_result result =
       d.state_->doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
   if (!result) {
-    if (error)
-      *error = std::string(source) + ": " + describeOffset(text, result.offset) + ": " + result.description();
+    if (error) *error = std::string(source) + ": " + describeOffset(text, result.offset) + ": " + result.description();
     return std::nullopt;
   }
   if (auto [node, problem] = findLeniency(d.state_->doc); node) {

@@ -16,9 +16,9 @@ void CBall::describe(host::TypeBuilder<CBall>& t) {
 
 const std::string& CBall::BackgroundImage(int32_t _value) {
   static const std::array<std::string, 11> kImages{
-      "balls/ball_white.png", "balls/ball_aqua.png",   "balls/ball_purple.png", "balls/ball_green.png",
+      "balls/ball_white.png",  "balls/ball_aqua.png",  "balls/ball_purple.png", "balls/ball_green.png",
       "balls/ball_yellow.png", "balls/ball_blue.png",  "balls/ball_red.png",    "balls/ball_orange.png",
-      "balls/ball_grey.png",  "balls/ball_black.png", "balls/ball_red.png"};
+      "balls/ball_grey.png",   "balls/ball_black.png", "balls/ball_red.png"};
   return kImages[static_cast<size_t>(std::clamp(_value, 0, 100) / 10)];
 }
 

@@ -133,8 +133,7 @@ void CBallManager::onFixedStep() {
   if (!LotteryRange(min, max)) return;
   const float dt = world().time().fixedStep;
 
-  if (m_State == _State::Spawning && CurrentTypeData() && CurrentTypeData()->m_SpawnPoint)
-    Spawn(dt, min, max);
+  if (m_State == _State::Spawning && CurrentTypeData() && CurrentTypeData()->m_SpawnPoint) Spawn(dt, min, max);
 
   if (m_State == _State::Loading) {
     const CMetaData* metaData = CMetaData::Instance();
@@ -169,8 +168,8 @@ void CBallManager::Spawn(float _dt, int32_t _min, int32_t _max) {
   CPoolItem* item = pool ? pool->GetAvailableItemUsingArrayId("ball", m_BallId) : nullptr;
   host::SceneObject* ballObject = item ? item->m_Object.get() : nullptr;
   if (!ballObject) {
-    widgets::LogProblem(*this, "[ Missing Ball ] the pool group \"ball\" has no copy " + std::to_string(m_BallId) +
-                                   "; spawning stops");
+    widgets::LogProblem(
+        *this, "[ Missing Ball ] the pool group \"ball\" has no copy " + std::to_string(m_BallId) + "; spawning stops");
     m_State = _State::Idle;
     return;
   }
@@ -186,8 +185,8 @@ void CBallManager::Spawn(float _dt, int32_t _min, int32_t _max) {
   switch (type.m_Type) {
     case _Type::Globe: data.m_Direction.x = host::Random::range(-10.0f, 10.0f); break;
     case _Type::Bounce:
-      data.m_Direction.x = host::Random::range(0, 100) < 50 ? host::Random::range(1.0f, 8.0f)
-                                                            : host::Random::range(-8.0f, -1.0f);
+      data.m_Direction.x =
+          host::Random::range(0, 100) < 50 ? host::Random::range(1.0f, 8.0f) : host::Random::range(-8.0f, -1.0f);
       break;
     case _Type::Pachinko: data.m_Direction.x = 0.0f; break;
   }
@@ -231,10 +230,8 @@ void CBallManager::MoveBalls(float _dt) {
     ball.m_Rotation += ball.m_Direction.x;
     if (CBall* look = ball.m_BallComp.get())
       if (CSprite* number = look->m_Number.get()) number->object().setLocalEulerAngles({0.0f, 0.0f, -ball.m_Rotation});
-    if (type->m_Type == _Type::Bounce)
-      MoveBox(ball, position, *type, s);
-    else if (type->m_Type == _Type::Globe)
-      MoveGlobe(ball, position, *type, s);
+    if (type->m_Type == _Type::Bounce) MoveBox(ball, position, *type, s);
+    else if (type->m_Type == _Type::Globe) MoveGlobe(ball, position, *type, s);
     o->setPosition(position);
   }
 }
@@ -253,21 +250,16 @@ void CBallManager::MoveGlobe(CBallData& _ball, host::Vec3& _position, const CTyp
   float m = _s;
   if (const Game* game = Game::Instance()) {
     const CUIData& ui = game->m_UIData;
-    const float heightRatio = ui.m_PixelHeight > 0.0f ? static_cast<float>(ui.m_DesignedScreenHeight) / ui.m_PixelHeight : 1.0f;
-    if (ui.m_PixelWidth < 500.0f)
-      m = heightRatio * 0.1f;
-    else if (ui.m_PixelWidth < 800.0f)
-      m = heightRatio * 0.18f;
+    const float heightRatio =
+        ui.m_PixelHeight > 0.0f ? static_cast<float>(ui.m_DesignedScreenHeight) / ui.m_PixelHeight : 1.0f;
+    if (ui.m_PixelWidth < 500.0f) m = heightRatio * 0.1f;
+    else if (ui.m_PixelWidth < 800.0f) m = heightRatio * 0.18f;
   }
   host::Vec3& v = _ball.m_Direction;
-  if (std::fabs(v.x) < 1.0f)
-    v.x = m * host::Random::range(-60.0f, 60.0f);
-  else
-    v.x = n.x * host::Random::range(5.0f, m * 30.0f);
-  if (std::fabs(v.y) < 1.5f)
-    v.y = -v.y * host::Random::range(25.0f, 55.0f) * m;
-  else
-    v.y = -v.y;
+  if (std::fabs(v.x) < 1.0f) v.x = m * host::Random::range(-60.0f, 60.0f);
+  else v.x = n.x * host::Random::range(5.0f, m * 30.0f);
+  if (std::fabs(v.y) < 1.5f) v.y = -v.y * host::Random::range(25.0f, 55.0f) * m;
+  else v.y = -v.y;
   v.y *= k;
   v.z = 0.0f;
   _position.x = centre.x - _type.m_RadiusOrFloor * n.x;

@@ -48,12 +48,12 @@ class CBallManager : public CSingleton<CBallManager> {
 
   // The large drawn ball of one machine.
   struct C3DBallData {
-    host::ObjectRef m_3DBallPrefab;            // restarted (off, on) by each draw: its entry animation
-    host::Ref<CBaseGraphic> m_BallMaterial;    // takes the decade colour of the drawn number
-    host::Ref<CSprite> m_NumberMaterial;       // takes the number's image, optional
-    host::Ref<CBaseBitmapFont> m_Value;        // shows the number, optional
-    host::Ref<CBall> m_BallLook;               // a ball look that shows the number, optional
-    host::Ref<CLargeBall> m_LargeBall;         // the large shaded ball: shows the number in its colour, optional
+    host::ObjectRef m_3DBallPrefab;          // restarted (off, on) by each draw: its entry animation
+    host::Ref<CBaseGraphic> m_BallMaterial;  // takes the decade colour of the drawn number
+    host::Ref<CSprite> m_NumberMaterial;     // takes the number's image, optional
+    host::Ref<CBaseBitmapFont> m_Value;      // shows the number, optional
+    host::Ref<CBall> m_BallLook;             // a ball look that shows the number, optional
+    host::Ref<CLargeBall> m_LargeBall;       // the large shaded ball: shows the number in its colour, optional
     static void describe(host::RecordBuilder<C3DBallData>& _record);
   };
 
@@ -64,7 +64,7 @@ class CBallManager : public CSingleton<CBallManager> {
     host::ObjectRef m_3DDarkOverlay;  // shown behind the drawn ball
     float m_RadiusOrFloor = 0.0f;     // the globe's radius for a ball's centre
     float m_BounceMultiplier = 1.0f;
-    float m_Speed = 1.0f;             // gravity factor of each ball
+    float m_Speed = 1.0f;  // gravity factor of each ball
     C3DBallData m_3DBallData;
     static void describe(host::RecordBuilder<CTypeData>& _record);
   };
@@ -84,23 +84,23 @@ class CBallManager : public CSingleton<CBallManager> {
   };
 
   // ---- settings (run-time state marked) ----
-  int32_t m_BallId = 0;                   // run-time: the next ball to spawn
-  float m_InternalReleaseTimer = 0.0f;    // run-time
-  host::Vec3 m_InternalDirection{0.0f};   // run-time scratch
+  int32_t m_BallId = 0;                  // run-time: the next ball to spawn
+  float m_InternalReleaseTimer = 0.0f;   // run-time
+  host::Vec3 m_InternalDirection{0.0f};  // run-time scratch
   bool m_AudioAllowed = true;
   _State m_State = _State::Idle;
   _Type m_Type = _Type::Globe;
   float m_ReleaseTimer = 0.025f;
-  std::string m_SavedSettingVarToUse;     // not empty: the lifetime counts are saved after each draw
+  std::string m_SavedSettingVarToUse;  // not empty: the lifetime counts are saved after each draw
   _GameType m_GameType = _GameType::SinglePlayer;
-  host::ObjectRef m_BallPrefab;           // not used: balls come from the pool
+  host::ObjectRef m_BallPrefab;  // not used: balls come from the pool
   std::vector<CTypeData> m_TypeData;
   MessageList m_OnEnableMessages;
   MessageList m_OnFinishSpawnMessages;
-  MessageList m_OnDrawBallMessages;       // not sent by anything
+  MessageList m_OnDrawBallMessages;  // not sent by anything
   MessageList m_OnAllBallsDrawnMessages;
-  std::vector<CBallData> m_BallItems;     // run-time: entry i has number i
-  int32_t m_CurrentGameTypeData = -1;     // run-time: index into m_TypeData; -1 none
+  std::vector<CBallData> m_BallItems;  // run-time: entry i has number i
+  int32_t m_CurrentGameTypeData = -1;  // run-time: index into m_TypeData; -1 none
 
   // ---- operations ----
   void Reset();
@@ -138,9 +138,13 @@ class CBallManager : public CSingleton<CBallManager> {
 template <>
 struct host::EnumNames<CBallManager::_State> {
   using E = CBallManager::_State;
-  static constexpr std::array<std::pair<std::string_view, E>, 7> members{
-      {{"Idle", E::Idle}, {"Spawning", E::Spawning}, {"Playing", E::Playing}, {"Loading", E::Loading},
-       {"GameOver", E::GameOver}, {"Title", E::Title}, {"Drawn", E::Drawn}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 7> members{{{"Idle", E::Idle},
+                                                                          {"Spawning", E::Spawning},
+                                                                          {"Playing", E::Playing},
+                                                                          {"Loading", E::Loading},
+                                                                          {"GameOver", E::GameOver},
+                                                                          {"Title", E::Title},
+                                                                          {"Drawn", E::Drawn}}};
 };
 template <>
 struct host::EnumNames<CBallManager::_Type> {

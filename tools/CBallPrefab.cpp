@@ -73,10 +73,8 @@ void CBallPrefab::Move(float _step) {
   }
   if (m_Position.y < floor) {
     m_Position.y = floor;
-    if (m_Direction.y >= kSlowFall)
-      m_Direction.y = host::Random::range(25.0f, 50.0f);
-    else
-      m_Direction.y = -m_Direction.y;
+    if (m_Direction.y >= kSlowFall) m_Direction.y = host::Random::range(25.0f, 50.0f);
+    else m_Direction.y = -m_Direction.y;
   }
   if (m_Position.x < -kWall) {
     m_Position.x = -kWall;

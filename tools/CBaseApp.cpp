@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/Util.h"
+#include "graphics/CAtlasManager.h"
 #include "host/log.h"
 #include "host/prefs.h"
-#include "graphics/CAtlasManager.h"
 #include "tools/CGameManager.h"
 #include "tools/CToolEntry.h"
 #include "widgets/WidgetSupport.h"
@@ -86,8 +86,8 @@ void CBaseApp::LoadSavedSettings() {
     ApplySettingsText(stored);
     return;
   } catch (const std::exception& e) {
-    widgets::LogProblem(*this, "[ Bad Stored Settings ] key \"" + m_SavedSettingVar + "\" holds \"" + stored +
-                                   "\" (" + e.what() + "); using the authored settings \"" + authored + "\"");
+    widgets::LogProblem(*this, "[ Bad Stored Settings ] key \"" + m_SavedSettingVar + "\" holds \"" + stored + "\" (" +
+                                   e.what() + "); using the authored settings \"" + authored + "\"");
   }
   try {
     ApplySettingsText(authored);

@@ -150,7 +150,8 @@ std::string CBingoLingo::GetMessageFromValue(int32_t _value) const {
   for (const CData& row : m_Messages)
     if (row.m_Value == _value) rows.push_back(&row);
   if (rows.empty()) return {};
-  const CData& chosen =
-      rows.size() == 1 ? *rows.front() : *rows[static_cast<size_t>(host::Random::range(0, static_cast<int32_t>(rows.size())))];
+  const CData& chosen = rows.size() == 1
+                            ? *rows.front()
+                            : *rows[static_cast<size_t>(host::Random::range(0, static_cast<int32_t>(rows.size())))];
   return "[ " + chosen.m_SpeechText + " ] " + chosen.m_Text;
 }

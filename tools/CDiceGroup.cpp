@@ -26,7 +26,8 @@ void CDiceGroup::UpdateDice() {
     if (!die) {
       // A die that cannot be shown takes no face: the sum and the history
       // entry then match what is on screen.
-      widgets::LogProblem(*this, "[ Missing Die ] m_Dice[" + std::to_string(i) + "] is none; it is left out of the roll");
+      widgets::LogProblem(*this,
+                          "[ Missing Die ] m_Dice[" + std::to_string(i) + "] is none; it is left out of the roll");
       continue;
     }
     // The upper bound is exclusive: faces 1 to 6.

@@ -29,11 +29,11 @@ class CDiceGroup : public host::Component {
   static std::string FaceImage(int32_t _face);
 
   // ---- settings (run-time state marked) ----
-  std::vector<host::Ref<CSprite>> m_Dice;  // one sprite per die, in display order
-  _State m_State = _State::Idle;           // run-time
-  int32_t m_TotalRolledValue = 0;          // run-time: sum of the latest roll
+  std::vector<host::Ref<CSprite>> m_Dice;   // one sprite per die, in display order
+  _State m_State = _State::Idle;            // run-time
+  int32_t m_TotalRolledValue = 0;           // run-time: sum of the latest roll
   std::vector<int32_t> m_CurrentDiceRolls;  // run-time: the face of each die of the latest roll
-  MessageList m_OnEnableMessages;          // sent after each roll
+  MessageList m_OnEnableMessages;           // sent after each roll
   MessageList m_OnDisableMessages;
 
   // ---- operations ----

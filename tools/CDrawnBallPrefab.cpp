@@ -9,12 +9,8 @@ void CDrawnBallPrefab::describe(host::TypeBuilder<CDrawnBallPrefab>& t) {
 }
 
 void CDrawnBallPrefab::SetValue(const host::Color& _color, int32_t _value) {
-  if (CSprite* background = m_Background.get())
-    background->SetColour(_color, 1.0f);
-  else
-    widgets::LogProblem(*this, "[ Missing Tile Background ] m_Background is none");
-  if (CBaseBitmapFont* label = m_Value.get())
-    label->SetText(std::to_string(_value));
-  else
-    widgets::LogProblem(*this, "[ Missing Tile Label ] m_Value is none; the tile shows no number");
+  if (CSprite* background = m_Background.get()) background->SetColour(_color, 1.0f);
+  else widgets::LogProblem(*this, "[ Missing Tile Background ] m_Background is none");
+  if (CBaseBitmapFont* label = m_Value.get()) label->SetText(std::to_string(_value));
+  else widgets::LogProblem(*this, "[ Missing Tile Label ] m_Value is none; the tile shows no number");
 }

@@ -65,8 +65,7 @@ bool CDrawnBalls::WasDrawn(int32_t _value) const {
 
 int32_t CDrawnBalls::GetUsableBall() {
   if (m_BallsAllowed.empty()) return -1;
-  const auto index =
-      static_cast<size_t>(host::Random::range(0, static_cast<int32_t>(m_BallsAllowed.size())));
+  const auto index = static_cast<size_t>(host::Random::range(0, static_cast<int32_t>(m_BallsAllowed.size())));
   const int32_t n = m_BallsAllowed[index];
   m_BallsAllowed.erase(m_BallsAllowed.begin() + static_cast<std::ptrdiff_t>(index));
   m_InGameDrawnBalls.push_back(n);
@@ -104,8 +103,7 @@ void CDrawnBalls::ResetBallsAllowedArray(int32_t _min, int32_t _max) {
   if (CPoolManager* pool = CPoolManager::Instance()) pool->HideAll("drawnBall");
   PlaceStripItems();
   CGameManager* gm = CGameManager::Instance();
-  if (auto* lottery = gm ? dynamic_cast<CGlobalStyleLottery*>(gm->m_CurrentApp.get()) : nullptr)
-    lottery->ResetStrip();
+  if (auto* lottery = gm ? dynamic_cast<CGlobalStyleLottery*>(gm->m_CurrentApp.get()) : nullptr) lottery->ResetStrip();
 }
 
 // ---- the board ---------------------------------------------------------------
@@ -126,12 +124,11 @@ void CDrawnBalls::BuildBoard() {
   for (int32_t n = 0; n < kNumbers; ++n) {
     host::SceneObject& tile = world().instantiate(*tileTemplate, parent);
     tile.setName("Tile" + std::to_string(n));
-    tile.setLocalPosition({static_cast<float>(n % 10) * m_BoardSpacing.x,
-                           -static_cast<float>(n / 10) * m_BoardSpacing.y, 0.0f});
+    tile.setLocalPosition(
+        {static_cast<float>(n % 10) * m_BoardSpacing.x, -static_cast<float>(n / 10) * m_BoardSpacing.y, 0.0f});
     tile.setActive(true);
     // A small ball of its own decade, or a tile in the decade colour.
-    if (CBall* ball = tile.getComponent<CBall>())
-      ball->UpdateValue(n);
+    if (CBall* ball = tile.getComponent<CBall>()) ball->UpdateValue(n);
     else if (CDrawnBallPrefab* look = tile.getComponent<CDrawnBallPrefab>())
       look->SetValue(gm ? gm->GetColourFromNumber(n) : host::Color{}, n);
     CSprite* sprite = tile.getComponent<CSprite>();

@@ -39,8 +39,8 @@ class CDrawnBalls : public CSingleton<CDrawnBalls> {
  public:
   static void describe(host::TypeBuilder<CDrawnBalls>& t);
 
-  static constexpr int32_t kNumbers = 100;       // the balls 0-99
-  static constexpr int32_t kCountKeys = 10;      // "balls0" ... "balls90"
+  static constexpr int32_t kNumbers = 100;   // the balls 0-99
+  static constexpr int32_t kCountKeys = 10;  // "balls0" ... "balls90"
   static constexpr float kDrawnAlpha = 1.0f;
   static constexpr float kNotDrawnAlpha = 0.2f;
   static constexpr float kStripSpacing = 194.0f;  // local x between strip entries
@@ -49,7 +49,7 @@ class CDrawnBalls : public CSingleton<CDrawnBalls> {
   static std::string CountKey(int32_t _decade);
 
   // ---- settings (run-time state marked) ----
-  host::ObjectRef m_DrawnBallParent;       // parent of a board made from the tile template
+  host::ObjectRef m_DrawnBallParent;        // parent of a board made from the tile template
   std::vector<host::Ref<CSprite>> m_Balls;  // the board: entry i marks number i
   host::ObjectRef m_BoardTilePrefab;        // template of one board tile (a CSprite at its root)
   host::Vec2 m_BoardSpacing{48.0f, 48.0f};  // between board tiles, x right and y down

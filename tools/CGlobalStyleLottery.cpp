@@ -43,10 +43,8 @@ void CGlobalStyleLottery::describe(host::TypeBuilder<CGlobalStyleLottery>& t) {
 }
 
 void CGlobalStyleLottery::SetActive(const host::ObjectRef& _object, bool _active, const char* _field) {
-  if (host::SceneObject* o = _object.get())
-    o->setActive(_active);
-  else
-    widgets::LogProblem(*this, std::string("[ Missing Control ] ") + _field + " is none");
+  if (host::SceneObject* o = _object.get()) o->setActive(_active);
+  else widgets::LogProblem(*this, std::string("[ Missing Control ] ") + _field + " is none");
 }
 
 // ---- the range ------------------------------------------------------------------
@@ -61,8 +59,8 @@ host::Vec2 CGlobalStyleLottery::GetMinMaxBallValues() {
   const std::optional<int32_t> max = maxBox ? host::parseInt32(maxBox->Text()) : std::nullopt;
   if (!min || !max) {
     // Read every step by the machine: said once per text, not once per step.
-    const std::string texts = (minBox ? minBox->Text() : std::string("(no box)")) + "," +
-                              (maxBox ? maxBox->Text() : std::string("(no box)"));
+    const std::string texts =
+        (minBox ? minBox->Text() : std::string("(no box)")) + "," + (maxBox ? maxBox->Text() : std::string("(no box)"));
     if (texts != m_ReportedRange) {
       m_ReportedRange = texts;
       widgets::LogProblem(*this, "[ Bad Range ] the range boxes hold \"" + texts + "\"; keeping " +
@@ -253,7 +251,8 @@ void CGlobalStyleLottery::ApplySettingsText(const std::string& _settings) {
     m_RewriteSettings = true;
   };
   // The range: a whole number each, clamped to 0-99.
-  int32_t range[2] = {static_cast<int32_t>(host::toInt32(fallback[0])), static_cast<int32_t>(host::toInt32(fallback[1]))};
+  int32_t range[2] = {static_cast<int32_t>(host::toInt32(fallback[0])),
+                      static_cast<int32_t>(host::toInt32(fallback[1]))};
   for (size_t i = 0; i < 2; ++i) {
     const std::optional<int32_t> value = i < fields.size() ? host::parseInt32(fields[i]) : std::nullopt;
     if (!value) {

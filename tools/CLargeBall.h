@@ -46,10 +46,10 @@ class CLargeBall : public host::Component {
   static void describe(host::TypeBuilder<CLargeBall>& t);
 
   // ---- settings (run-time state marked) ----
-  host::Ref<CSprite> m_Body;           // tinted by the number's colour
-  host::Ref<CBaseBitmapFont> m_Value;  // the number
-  host::ObjectRef m_Entry;             // carries the entry animators; restarted per number
-  int32_t m_ShownValue = 0;            // run-time: the number shown last
+  host::Ref<CSprite> m_Body;                          // tinted by the number's colour
+  host::Ref<CBaseBitmapFont> m_Value;                 // the number
+  host::ObjectRef m_Entry;                            // carries the entry animators; restarted per number
+  int32_t m_ShownValue = 0;                           // run-time: the number shown last
   host::Color m_ShownColour{1.0f, 1.0f, 1.0f, 1.0f};  // run-time: the body's tint
 
   // ---- operations ----

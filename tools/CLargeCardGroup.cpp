@@ -29,7 +29,8 @@ void CLargeCardGroup::UpdateUI(int32_t _cardsNeeded, std::vector<cards::CardData
     CLargeCardPrefab* card = m_Cards[k].get();
     if (!card) {
       // A card that cannot be shown is not dealt: it stays in the deck.
-      widgets::LogProblem(*this, "[ Missing Card ] m_Cards[" + std::to_string(k) + "] is none; it is left out of the draw");
+      widgets::LogProblem(*this,
+                          "[ Missing Card ] m_Cards[" + std::to_string(k) + "] is none; it is left out of the draw");
       continue;
     }
     const cards::CardData& dealt = _cards[taken++];

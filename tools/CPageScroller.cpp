@@ -71,8 +71,8 @@ void CPageScroller::LayOutPages() {
 
 void CPageScroller::onFixedStep() {
   if (m_Initialised)
-    if (const Game* game = Game::Instance(); game && game->m_UIData.m_CalcPixelWidth > 0.0f &&
-                                             game->m_UIData.m_CalcPixelWidth != m_LaidOutWidth)
+    if (const Game* game = Game::Instance();
+        game && game->m_UIData.m_CalcPixelWidth > 0.0f && game->m_UIData.m_CalcPixelWidth != m_LaidOutWidth)
       LayOutPages();
   ModifyPageDot();
   if (m_CanWeSetOffset)

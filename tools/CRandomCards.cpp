@@ -5,8 +5,8 @@
 #include "core/Util.h"
 #include "host/text.h"
 #include "tools/CDrawnCardsPrefab.h"
-#include "widgets/WidgetSupport.h"
 #include "tools/GroupCount.h"
+#include "widgets/WidgetSupport.h"
 
 void CRandomCards::describe(host::TypeBuilder<CRandomCards>& t) {
   using C = CRandomCards;
@@ -91,8 +91,8 @@ void CRandomCards::DrawCards() {
   if (static_cast<size_t>(count) >= left) count = static_cast<int32_t>(left);
   CLargeCardGroup* group = m_CardGroups[static_cast<size_t>(count - 1)].get();
   if (!group) {
-    widgets::LogProblem(*this, "[ Missing Card Group ] m_CardGroups[" + std::to_string(count - 1) +
-                                   "] is none; nothing to deal");
+    widgets::LogProblem(
+        *this, "[ Missing Card Group ] m_CardGroups[" + std::to_string(count - 1) + "] is none; nothing to deal");
     return;
   }
 
@@ -115,10 +115,8 @@ void CRandomCards::DisableAllGroups() {
 }
 
 void CRandomCards::ShowTotal(int32_t _total) {
-  if (CBaseBitmapFont* label = m_CardTotalValueLabel.get())
-    label->SetText(std::to_string(_total));
-  else
-    widgets::LogProblem(*this, "[ Missing Label ] m_CardTotalValueLabel is none");
+  if (CBaseBitmapFont* label = m_CardTotalValueLabel.get()) label->SetText(std::to_string(_total));
+  else widgets::LogProblem(*this, "[ Missing Label ] m_CardTotalValueLabel is none");
 }
 
 void CRandomCards::UpdateStatus() {
@@ -141,8 +139,8 @@ void CRandomCards::UpdateStatus() {
 void CRandomCards::BuildCardsUIBeforeNextDraw() {
   const CLargeCardGroup* previous = m_PreviousDrawnCardPrefab.get();
   if (!previous) return;
-  CDrawnCardsPrefab* entry = history_strip::CopyEntry<CDrawnCardsPrefab>(*this, m_DrawnCardsPrefab,
-                                                                         m_SwipeObjectParent, CDrawnCardsPrefab::kWords);
+  CDrawnCardsPrefab* entry = history_strip::CopyEntry<CDrawnCardsPrefab>(*this, m_DrawnCardsPrefab, m_SwipeObjectParent,
+                                                                         CDrawnCardsPrefab::kWords);
   if (!entry) return;
   m_PrefabOffset = entry->AddToUI(*previous, m_PrefabOffset, m_SwipeObjectParent.get());
   history_strip::ScrollToEntry(*this, entry->object(), entry->m_Size, m_Swiper.get());

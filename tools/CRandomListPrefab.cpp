@@ -38,6 +38,4 @@ void CRandomListPrefab::SetSelected(bool _selected) {
   }
 }
 
-const std::string& CRandomListPrefab::Name() const {
-  return m_Name;
-}
+const std::string& CRandomListPrefab::Name() const { return m_Name; }

@@ -31,11 +31,11 @@ class CRandomListPrefab : public host::Component {
   host::Ref<CRandomLists> m_RandomListComp;  // the tool it reports to
   host::Ref<CSprite> m_Background;
   host::Ref<CBaseBitmapFont> m_NameLabel;
-  host::ObjectRef m_PadLock;  // shown for locked lists
-  bool m_Locked = false;      // run-time
-  float m_Width = 0.0f;       // run-time: 550 once set
-  int32_t m_ListId = 0;       // run-time: the list it stands for
-  std::string m_Name;         // run-time: the list's name (the label may show it cut short)
+  host::ObjectRef m_PadLock;      // shown for locked lists
+  bool m_Locked = false;          // run-time
+  float m_Width = 0.0f;           // run-time: 550 once set
+  int32_t m_ListId = 0;           // run-time: the list it stands for
+  std::string m_Name;             // run-time: the list's name (the label may show it cut short)
   float m_MaxNameWidth = 380.0f;  // a wider name is shrunk to this width
   host::Color m_NormalColour{1.0f, 1.0f, 1.0f, 1.0f};
   host::Color m_SelectedColour{1.0f, 0.82f, 0.4f, 1.0f};

@@ -61,10 +61,10 @@ std::string CRandomListStore::CleanText(std::string_view text, size_t maxChars) 
 }
 
 std::string CRandomListStore::BuiltInListsPath(std::string_view language) {
-  const bool plain = !language.empty() && language.size() <= 40 &&
-                     std::all_of(language.begin(), language.end(), [](char c) {
-                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
-                     });
+  const bool plain =
+      !language.empty() && language.size() <= 40 && std::all_of(language.begin(), language.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
+      });
   if (plain) {
     std::string path = "data/lists/" + std::string(language) + ".xml";
     if (host::resolveResource(path)) return path;

@@ -43,7 +43,7 @@ struct CListData {
   std::string m_Description;
   bool m_Locked = false;
   std::vector<std::string> m_ListItems;
-  host::XmlNode m_Node;                   // its `list` element (user lists)
+  host::XmlNode m_Node;                    // its `list` element (user lists)
   std::vector<host::XmlNode> m_ItemNodes;  // each entry's own `item` element
 };
 

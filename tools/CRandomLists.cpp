@@ -129,7 +129,8 @@ void CRandomLists::ReportResult(CRandomListStore::Result _result) {
     case R::EmptyText: Notice("@lists_empty_text"); return;
     case R::Full: Notice("@lists_full"); return;
     case R::NoEntry:
-      widgets::LogProblem(*this, "[ No Entry ] the selected entry has no element of its own in the lists file; nothing changed");
+      widgets::LogProblem(
+          *this, "[ No Entry ] the selected entry has no element of its own in the lists file; nothing changed");
       return;
     case R::WriteFailed: {
       Notice("@lists_write_failed");
@@ -336,7 +337,8 @@ void CRandomLists::SelectList(const CListData* _list, bool _guardSwipe) {
   m_CurrentListData = _list->m_Id;
   m_SelectedId = 0;
   m_ItemOffset = 0;
-  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(_list->m_Name, kTitleCharacters), m_TitleWidth);
+  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(_list->m_Name, kTitleCharacters),
+                                 m_TitleWidth);
   RefreshRows();
   ShowPick(" ");
   m_LastPick.clear();
@@ -521,7 +523,8 @@ void CRandomLists::ChangeListTitle(std::string _text) {
     return;
   }
   list = m_Store.p->find(id);
-  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(list->m_Name, kTitleCharacters), m_TitleWidth);
+  CListItemPrefab::ShowOnOneLine(m_ListBoxTitle.get(), CListItemPrefab::ShownText(list->m_Name, kTitleCharacters),
+                                 m_TitleWidth);
   if (host::SceneObject* parent = m_SwiperObjectParent.get())
     for (size_t i = 0; i < parent->childCount(); ++i)
       if (host::SceneObject* child = parent->child(i))
@@ -694,8 +697,8 @@ void CRandomLists::UpdateTypingPanel() {
     Activate(m_TypingPanel, box != nullptr);
     EnableList(m_ControlsClickList, box == nullptr && m_Pending == _Pending::None);
     if (box) {
-      const char* prompt = box == m_NewListEditBox.get()  ? "@lists_prompt_new"
-                           : box == m_RenameEditBox.get() ? "@lists_prompt_rename"
+      const char* prompt = box == m_NewListEditBox.get()   ? "@lists_prompt_new"
+                           : box == m_RenameEditBox.get()  ? "@lists_prompt_rename"
                            : box == m_AddItemEditBox.get() ? "@lists_prompt_add"
                                                            : "@lists_prompt_edit";
       SetLabel(m_TypingPrompt, prompt, false);

@@ -96,24 +96,24 @@ class CRandomLists : public CBaseApp {
   host::Ref<CBaseBitmapFont> m_HistoryLabel;
   host::Ref<CBaseBitmapFont> m_NoticeLabel;
   host::Ref<CCheckBox> m_NoRepeatsCheckBox;
-  host::ObjectRef m_RowParent;                  // the rows' parent
-  host::Ref<CGenericClickList> m_RowClickList;  // the rows' taps
+  host::ObjectRef m_RowParent;                       // the rows' parent
+  host::Ref<CGenericClickList> m_RowClickList;       // the rows' taps
   host::Ref<CGenericClickList> m_ControlsClickList;  // every control but the confirmation panel's
   host::ObjectRef m_ConfirmPanel;
   host::Ref<CBaseBitmapFont> m_ConfirmLabel;
   host::ObjectRef m_TypingPanel;
   host::Ref<CBaseBitmapFont> m_TypingPrompt;
   host::Ref<CBaseBitmapFont> m_TypingText;
-  MessageList m_OnChooseMessages;  // after a pick is shown
-  float m_TitleWidth = 460.0f;     // widths one-line labels are shrunk to: the list's name,
-  float m_LineWidth = 1000.0f;     // the pick and the history line,
-  float m_TypingWidth = 780.0f;    // the typed text
-  int32_t m_MaxListItems = 0;                         // run-time
+  MessageList m_OnChooseMessages;                       // after a pick is shown
+  float m_TitleWidth = 460.0f;                          // widths one-line labels are shrunk to: the list's name,
+  float m_LineWidth = 1000.0f;                          // the pick and the history line,
+  float m_TypingWidth = 780.0f;                         // the typed text
+  int32_t m_MaxListItems = 0;                           // run-time
   std::vector<host::Ref<CListItemPrefab>> m_ListItems;  // run-time: the twenty rows
-  int32_t m_CurrentListData = 0;                      // run-time: the selected list's id; 0 none
-  float m_PrefabOffset = 0.0f;                        // run-time
-  int32_t m_SelectedId = 0;                           // run-time
-  int32_t m_ItemOffset = 0;                           // run-time
+  int32_t m_CurrentListData = 0;                        // run-time: the selected list's id; 0 none
+  float m_PrefabOffset = 0.0f;                          // run-time
+  int32_t m_SelectedId = 0;                             // run-time
+  int32_t m_ItemOffset = 0;                             // run-time
 
   // ---- operations ----
   // The first list of that name.
@@ -216,4 +216,3 @@ class CRandomLists : public CBaseApp {
   const CEditBox* m_TypingBox = nullptr;
   std::string m_TypingShown;
 };
-

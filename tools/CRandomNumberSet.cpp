@@ -65,12 +65,13 @@ void CRandomNumberSet::BuildGrid() {
   host::SceneObject* tileTemplate = m_Prefab.get();
   host::SceneObject* parent = m_PrefabParent.get();
   if (!tileTemplate || !parent) {
-    widgets::LogProblem(*this, std::string("[ Missing Grid Reference ] ") + (!tileTemplate ? "m_Prefab" : "m_PrefabParent") +
-                                   " is none; no tiles are made");
+    widgets::LogProblem(*this, std::string("[ Missing Grid Reference ] ") +
+                                   (!tileTemplate ? "m_Prefab" : "m_PrefabParent") + " is none; no tiles are made");
     return;
   }
   float rowStep = m_GridOffsets.y;
-  if (const Game* game = Game::Instance(); game && game->m_UIData.m_DesignedScreenHeight > 0 && game->m_UIData.m_CalcPixelHeight > 0.0f)
+  if (const Game* game = Game::Instance();
+      game && game->m_UIData.m_DesignedScreenHeight > 0 && game->m_UIData.m_CalcPixelHeight > 0.0f)
     rowStep *= game->m_UIData.m_CalcPixelHeight / static_cast<float>(game->m_UIData.m_DesignedScreenHeight);
   host::Vec3 position(0.0f);
   for (int32_t i = 0; i < kTiles; ++i) {

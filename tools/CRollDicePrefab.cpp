@@ -13,18 +13,18 @@ void CRollDicePrefab::describe(host::TypeBuilder<CRollDicePrefab>& t) {
 }
 
 const history_strip::Words CRollDicePrefab::kWords{.item = "die",
-                                                  .itemTitle = "Die",
-                                                  .items = "dice",
-                                                  .valueName = "sum",
-                                                  .itemTemplateField = "m_DicePrefab",
-                                                  .entryTemplateField = "m_DrawnDicePrefab",
-                                                  .entryType = "CRollDicePrefab",
-                                                  .result = "roll"};
+                                                   .itemTitle = "Die",
+                                                   .items = "dice",
+                                                   .valueName = "sum",
+                                                   .itemTemplateField = "m_DicePrefab",
+                                                   .entryTemplateField = "m_DrawnDicePrefab",
+                                                   .entryType = "CRollDicePrefab",
+                                                   .result = "roll"};
 
 float CRollDicePrefab::AddToUI(const CDiceGroup& _diceGroup, float _offset, host::SceneObject* _parent) {
   std::vector<std::string> images;
   images.reserve(_diceGroup.m_CurrentDiceRolls.size());
   for (int32_t face : _diceGroup.m_CurrentDiceRolls) images.push_back(CDiceGroup::FaceImage(face));
-  return history_strip::LayOutEntry(*this, {m_DicePrefab, m_Value, m_Seperator}, images,
-                                    _diceGroup.m_TotalRolledValue, _offset, _parent, m_Size, kWords);
+  return history_strip::LayOutEntry(*this, {m_DicePrefab, m_Value, m_Seperator}, images, _diceGroup.m_TotalRolledValue,
+                                    _offset, _parent, m_Size, kWords);
 }

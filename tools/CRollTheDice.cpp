@@ -7,8 +7,8 @@
 #include "core/Util.h"
 #include "host/text.h"
 #include "tools/CRollDicePrefab.h"
-#include "widgets/WidgetSupport.h"
 #include "tools/GroupCount.h"
+#include "widgets/WidgetSupport.h"
 
 void CRollTheDice::describe(host::TypeBuilder<CRollTheDice>& t) {
   using D = CRollTheDice;
@@ -46,8 +46,8 @@ void CRollTheDice::RollDice() {
   const int32_t count = DiceCount();
   CDiceGroup* group = m_DiceGroups[static_cast<size_t>(count - 1)].get();
   if (!group) {
-    widgets::LogProblem(*this, "[ Missing Dice Group ] m_DiceGroups[" + std::to_string(count - 1) +
-                                   "] is none; nothing to roll");
+    widgets::LogProblem(
+        *this, "[ Missing Dice Group ] m_DiceGroups[" + std::to_string(count - 1) + "] is none; nothing to roll");
     return;
   }
 
@@ -65,8 +65,8 @@ void CRollTheDice::RollDice() {
   ShowValue(m_FinalValue, "m_FinalValue", group->m_TotalRolledValue);
   // Held at the top of the range rather than overflowing after a very long session.
   const int64_t total = static_cast<int64_t>(m_TotalRolledValue) + group->m_TotalRolledValue;
-  m_TotalRolledValue = total > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                   : static_cast<int32_t>(total);
+  m_TotalRolledValue =
+      total > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(total);
   ShowValue(m_TotalRolledValueLabel, "m_TotalRolledValueLabel", m_TotalRolledValue);
 }
 
@@ -76,10 +76,8 @@ void CRollTheDice::DisableAllGroups() {
 }
 
 void CRollTheDice::ShowValue(const host::Ref<CBaseBitmapFont>& _label, const char* _field, int32_t _value) {
-  if (CBaseBitmapFont* label = _label.get())
-    label->SetText(std::to_string(_value));
-  else
-    widgets::LogProblem(*this, std::string("[ Missing Label ] ") + _field + " is none");
+  if (CBaseBitmapFont* label = _label.get()) label->SetText(std::to_string(_value));
+  else widgets::LogProblem(*this, std::string("[ Missing Label ] ") + _field + " is none");
 }
 
 // ---- the history strip ----------------------------------------------------
@@ -142,8 +140,8 @@ void CRollTheDice::ApplySettingsText(const std::string& _settings) {
   const float value = host::toFloat(fields.at(0));
   CSlider* slider = m_Slider.get();
   if (!slider) {
-    widgets::LogProblem(*this, "[ Missing Slider ] m_Slider is none; the stored setting \"" + _settings +
-                                   "\" is kept but not shown");
+    widgets::LogProblem(
+        *this, "[ Missing Slider ] m_Slider is none; the stored setting \"" + _settings + "\" is kept but not shown");
     return;
   }
   tools::SetStoredGroupCount(*this, *slider, value, m_DiceGroups.size(), "Dice", _settings, m_SavedSettingVar);

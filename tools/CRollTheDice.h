@@ -35,8 +35,8 @@ class CRollTheDice : public CBaseApp {
   static void describe(host::TypeBuilder<CRollTheDice>& t);
 
   // ---- settings (run-time state marked); m_State is CBaseApp's ----
-  host::ObjectRef m_DrawnDicePrefab;     // template of one history entry; carries a CRollDicePrefab
-  host::ObjectRef m_SwipeObjectParent;   // parent of the history entries; the swiper moves it
+  host::ObjectRef m_DrawnDicePrefab;    // template of one history entry; carries a CRollDicePrefab
+  host::ObjectRef m_SwipeObjectParent;  // parent of the history entries; the swiper moves it
   host::Ref<CSlider> m_Slider;
   host::Ref<CBaseBitmapFont> m_FinalValue;
   host::Ref<CBaseBitmapFont> m_TotalRolledValueLabel;

@@ -150,12 +150,14 @@ void CSingleNumber::OnSettingsLoaded() {
     swiper->m_MinPosition = host::Vec3(0.0f);
     swiper->SetOffsetPosition(host::Vec3(0.0f));
   }
-  if (host::SceneObject* strip = m_SwipePrefabParent.get()) strip->setLocalPosition({-DesignedWidth() * 0.5f, kStripY, 0.0f});
+  if (host::SceneObject* strip = m_SwipePrefabParent.get())
+    strip->setLocalPosition({-DesignedWidth() * 0.5f, kStripY, 0.0f});
 }
 
 void CSingleNumber::FadeAppOff() {
   m_Cycling = false;
-  if (CLegacyArrayFade* fade = m_PreviousNumberFadeComp.get()) fade->ClearAndScan(CLegacyArrayFade::_FadeTypeOnEnable::FadeOff);
+  if (CLegacyArrayFade* fade = m_PreviousNumberFadeComp.get())
+    fade->ClearAndScan(CLegacyArrayFade::_FadeTypeOnEnable::FadeOff);
   CBaseApp::FadeAppOff();
 }
 

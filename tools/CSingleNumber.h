@@ -73,10 +73,10 @@ class CSingleNumber : public CBaseApp {
   host::Ref<CLegacyArrayFade> m_PreviousNumberFadeComp;
   std::vector<host::Ref<CPrefabValue>> m_PreviousValues;  // run-time
   MessageList m_OnSetFinalValueMessages;
-  float m_InternalCycleTimer = 0.0f;   // run-time
+  float m_InternalCycleTimer = 0.0f;    // run-time
   float m_NextValueUpdateTimer = 0.0f;  // run-time
-  bool m_Cycling = false;              // run-time: flicking
-  int32_t m_LastValue = 0;             // run-time: the value shown last
+  bool m_Cycling = false;               // run-time: flicking
+  int32_t m_LastValue = 0;              // run-time: the value shown last
 
   // ---- operations ----
   void GenerateNumber();

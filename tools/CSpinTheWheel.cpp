@@ -107,8 +107,8 @@ void CSpinTheWheel::BuildWheelSegments() {
   host::SceneObject* center = m_WheelCenter.get();
   host::SceneObject* prefab = m_SegmentPrefab.get();
   if (!center || !prefab) {
-    widgets::LogProblem(*this, std::string("[ Missing Wheel Reference ] ") + (!center ? "m_WheelCenter" : "m_SegmentPrefab") +
-                                   " is none; no strips");
+    widgets::LogProblem(*this, std::string("[ Missing Wheel Reference ] ") +
+                                   (!center ? "m_WheelCenter" : "m_SegmentPrefab") + " is none; no strips");
     return;
   }
   const int32_t needed = StripsNeeded();
@@ -119,7 +119,8 @@ void CSpinTheWheel::BuildWheelSegments() {
     copy.setLocalPosition(host::Vec3(0.0f));
     CSprite* sprite = copy.getComponent<CSprite>();
     if (!sprite) {
-      widgets::LogProblem(*this, "[ Missing Strip Sprite ] the template " + prefab->path() + " has no CSprite; no strips");
+      widgets::LogProblem(*this,
+                          "[ Missing Strip Sprite ] the template " + prefab->path() + " has no CSprite; no strips");
       world().destroy(copy);
       return;
     }
@@ -138,7 +139,8 @@ void CSpinTheWheel::BuildWheelSegments() {
     copy.setName("Number_" + std::to_string(n));
     CBaseBitmapFont* label = copy.getComponent<CBaseBitmapFont>();
     if (!label) {
-      widgets::LogProblem(*this, "[ Missing Number Text ] the template " + numberTemplate->path() + " has no CBaseBitmapFont");
+      widgets::LogProblem(*this,
+                          "[ Missing Number Text ] the template " + numberTemplate->path() + " has no CBaseBitmapFont");
       world().destroy(copy);
       return;
     }
@@ -419,7 +421,8 @@ void CSpinTheWheel::OnAppShown() {
 
 void CSpinTheWheel::OnSettingsLoaded() {
   m_WheelState = _State::Loaded;
-  if (host::SceneObject* center = m_WheelCenter.get()) center->setLocalEulerAngles(host::Vec3(0.0f, 0.0f, m_StartAngle));
+  if (host::SceneObject* center = m_WheelCenter.get())
+    center->setLocalEulerAngles(host::Vec3(0.0f, 0.0f, m_StartAngle));
   BuildWheelSegments();
   UpdateSegments();
 }
@@ -442,11 +445,13 @@ void CSpinTheWheel::ApplySettingsText(const std::string& _settings) {
   // count alone leaves the exact-flick box as authored.
   const std::vector<std::string> fields = host::split(_settings, ',');
   const float value = host::toFloat(host::trim(fields.at(0)));
-  if (!std::isfinite(value)) throw host::ParseError("the stored segment count \"" + _settings + "\" is no finite number");
+  if (!std::isfinite(value))
+    throw host::ParseError("the stored segment count \"" + _settings + "\" is no finite number");
   std::string exact;
   if (fields.size() > 1) {
     exact = host::trim(fields[1]);
-    if (exact != "0" && exact != "1") throw host::ParseError("the stored exact-flick flag \"" + exact + "\" is not 0 or 1");
+    if (exact != "0" && exact != "1")
+      throw host::ParseError("the stored exact-flick flag \"" + exact + "\" is not 0 or 1");
   }
   if (CSlider* slider = m_Slider.get()) slider->SetValue(value);
   if (CCheckBox* box = m_ExactFlickCheckBox.get(); box && !exact.empty()) box->SetToggle(exact);

@@ -61,18 +61,25 @@ class CSpinTheWheel : public CBaseApp {
   static void describe(host::TypeBuilder<CSpinTheWheel>& t);
 
   enum class _State : int32_t {
-    Idle = 0, Load = 1, Dragging = 2, Released = 3, StartSpin = 4, Spinning = 5, StoppingSpin = 6, Loaded = 7
+    Idle = 0,
+    Load = 1,
+    Dragging = 2,
+    Released = 3,
+    StartSpin = 4,
+    Spinning = 5,
+    StoppingSpin = 6,
+    Loaded = 7
   };
 
-  static constexpr int32_t kStripStock = 100;     // the least stock; more when the slider allows more
-  static constexpr float kStripHair = 1.5f;        // degrees a strip reaches back over its neighbour in the segment
-  static constexpr float kTapLength = 10.0f;       // a release shorter than this is a tap
+  static constexpr int32_t kStripStock = 100;  // the least stock; more when the slider allows more
+  static constexpr float kStripHair = 1.5f;    // degrees a strip reaches back over its neighbour in the segment
+  static constexpr float kTapLength = 10.0f;   // a release shorter than this is a tap
 
   // One segment count's layout, as UpdateSegments lays it out.
   struct Layout {
     int32_t count = 1;
-    float div = 360.0f;        // degrees per segment
-    float leftOver = 0.0f;     // div modulo 5
+    float div = 360.0f;     // degrees per segment
+    float leftOver = 0.0f;  // div modulo 5
     int32_t stripsPerSegment = 72;
     float step = 2.5f;
     float firstAngle = -87.5f;
@@ -96,19 +103,19 @@ class CSpinTheWheel : public CBaseApp {
   host::Ref<CSwiper> m_Swiper;
   host::Ref<CLegacyArrayFade> m_FadeComp;
   host::Ref<CRotateTransformAnimate> m_WheelRotationComp;
-  host::Ref<CBaseBitmapFont> m_ResultLabel;    // "Segment 7" when the wheel stops; empty while it turns
-  host::ObjectRef m_Highlight;                 // shown when the wheel rests on a winner
+  host::Ref<CBaseBitmapFont> m_ResultLabel;  // "Segment 7" when the wheel stops; empty while it turns
+  host::ObjectRef m_Highlight;               // shown when the wheel rests on a winner
   host::Color m_NumberColour{1.0f, 1.0f, 1.0f, 1.0f};
   host::Color m_WinnerColour{1.0f, 0.85f, 0.2f, 1.0f};  // the winner's number, drawn larger
   // The same two on light segments (white, yellow, cyan), where white and
   // yellow would not read.
   host::Color m_NumberOnLightColour{0.14f, 0.12f, 0.31f, 1.0f};
   host::Color m_WinnerOnLightColour{0.75f, 0.0f, 0.2f, 1.0f};
-  host::ObjectRef m_NumberPrefab;              // template of one segment number; carries a CBaseBitmapFont
+  host::ObjectRef m_NumberPrefab;  // template of one segment number; carries a CBaseBitmapFont
   std::vector<host::Ref<CBaseBitmapFont>> m_SegmentNumbers;  // run-time: a label near the rim per segment
-  std::string m_ResultFormat = "Segment {0}";  // a localisation key ("@wheel_segment") or text
-  bool m_ExactFlick = false;                   // true: no fair extra turn (follows m_ExactFlickCheckBox when set)
-  host::Ref<CCheckBox> m_ExactFlickCheckBox;   // the user's exact-flick switch, stored after the count
+  std::string m_ResultFormat = "Segment {0}";                // a localisation key ("@wheel_segment") or text
+  bool m_ExactFlick = false;                  // true: no fair extra turn (follows m_ExactFlickCheckBox when set)
+  host::Ref<CCheckBox> m_ExactFlickCheckBox;  // the user's exact-flick switch, stored after the count
   float m_LabelRadius = 380.0f;
   float m_StripRadius = 420.0f;                // the strips' length from the centre
   host::Ref<CAudioLibrary> m_TickAudio;        // plays m_TickSound as a segment edge passes the pointer
@@ -172,11 +179,11 @@ template <>
 struct host::EnumNames<CSpinTheWheel::_State> {
   using E = CSpinTheWheel::_State;
   static constexpr std::array<std::pair<std::string_view, E>, 8> members{{{"Idle", E::Idle},
-                                                                           {"Load", E::Load},
-                                                                           {"Dragging", E::Dragging},
-                                                                           {"Released", E::Released},
-                                                                           {"StartSpin", E::StartSpin},
-                                                                           {"Spinning", E::Spinning},
-                                                                           {"StoppingSpin", E::StoppingSpin},
-                                                                           {"Loaded", E::Loaded}}};
+                                                                          {"Load", E::Load},
+                                                                          {"Dragging", E::Dragging},
+                                                                          {"Released", E::Released},
+                                                                          {"StartSpin", E::StartSpin},
+                                                                          {"Spinning", E::Spinning},
+                                                                          {"StoppingSpin", E::StoppingSpin},
+                                                                          {"Loaded", E::Loaded}}};
 };

@@ -38,9 +38,7 @@ void CTitle::describe(host::TypeBuilder<CTitle>& t) {
       .op("Show", &CTitle::Show);
 }
 
-std::string CTitle::VersionText() {
-  return std::string("v") + host::version::kText + "." + BuildDate::ToString();
-}
+std::string CTitle::VersionText() { return std::string("v") + host::version::kText + "." + BuildDate::ToString(); }
 
 void CTitle::onEnable() {
   m_Choosing = false;
@@ -90,14 +88,15 @@ void CTitle::Show() {
 }
 
 void CTitle::Clicked(std::string _arguments) {
-  if (const CSwiper* swiper = m_SwiperComp.get(); swiper && std::fabs(swiper->m_DragInfo.m_Distance.x) >= kSwipeDistance)
+  if (const CSwiper* swiper = m_SwiperComp.get();
+      swiper && std::fabs(swiper->m_DragInfo.m_Distance.x) >= kSwipeDistance)
     return;
   if (m_Choosing) return;
   // Checked before anything changes: a bad id from an icon leaves the title as it is.
   const int32_t id = host::toInt32(host::trim(_arguments));
   if (id < 0 || static_cast<size_t>(id) >= m_GamesObjects.size() || !m_GamesObjects[static_cast<size_t>(id)]) {
-    widgets::LogProblem(*this, "[ No Such Tool ] icon names tool " + _arguments + " of " +
-                                   std::to_string(m_GamesObjects.size()));
+    widgets::LogProblem(
+        *this, "[ No Such Tool ] icon names tool " + _arguments + " of " + std::to_string(m_GamesObjects.size()));
     return;
   }
   m_Choosing = true;
@@ -189,7 +188,8 @@ std::vector<std::string> CTitle::BuildToolPages(const std::vector<CToolEntry*>& 
       problems.push_back(model.name() + " has no \"Tile\" with a CSprite for the icon");
     }
     if (host::SceneObject* name = copy.findChild("Name"))
-      if (CBaseBitmapFont* text = name->getComponent<CBaseBitmapFont>()) text->m_Settings.m_UnmodifiedText = entry.m_TitleName;
+      if (CBaseBitmapFont* text = name->getComponent<CBaseBitmapFont>())
+        text->m_Settings.m_UnmodifiedText = entry.m_TitleName;
     if (host::SceneObject* description = copy.findChild("Description"))
       if (CBaseBitmapFont* text = description->getComponent<CBaseBitmapFont>())
         text->m_Settings.m_UnmodifiedText = entry.m_TitleDescription;

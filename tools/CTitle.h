@@ -98,6 +98,6 @@ class CTitle : public CSingleton<CTitle> {
   int32_t ReadStoredAppId();
   void ShowMarker();
 
-  bool m_Choosing = false;        // a tool was chosen; the title is fading off
-  uint64_t m_EnabledFrame = 0;    // the back key of this frame is the one that came back here
+  bool m_Choosing = false;      // a tool was chosen; the title is fading off
+  uint64_t m_EnabledFrame = 0;  // the back key of this frame is the one that came back here
 };

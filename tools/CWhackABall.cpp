@@ -201,8 +201,8 @@ void CWhackABall::BallClicked(CBallPrefab* _ball) {
     if (CDrawnBallPrefab* entry = copy.getComponent<CDrawnBallPrefab>())
       entry->SetValue(_ball->m_Color, _ball->m_ActualValue);
     else
-      widgets::LogProblem(*this, "[ Missing Entry Component ] the template " + entryTemplate->path() +
-                                     " has no CDrawnBallPrefab");
+      widgets::LogProblem(
+          *this, "[ Missing Entry Component ] the template " + entryTemplate->path() + " has no CDrawnBallPrefab");
     m_PrefabOffset += kEntrySpacing;
     if (x >= kScrollThreshold) {
       if (CSwiper* swiper = m_Swipe.get()) {

@@ -15,8 +15,8 @@ float LayOutEntry(host::Component& _entry, const EntryParts& _parts, std::span<c
 
   host::SceneObject* itemTemplate = _parts.itemTemplate.get();
   if (!itemTemplate && !_images.empty())
-    widgets::LogProblem(_entry, std::string("[ Missing ") + _words.itemTitle + " Template ] " + _words.itemTemplateField + " is none; the entry shows no " +
-                                    _words.items);
+    widgets::LogProblem(_entry, std::string("[ Missing ") + _words.itemTitle + " Template ] " +
+                                    _words.itemTemplateField + " is none; the entry shows no " + _words.items);
   for (size_t k = 0; k < _images.size(); ++k) {
     // The width is kept without a template too, so the value and the
     // separator still line up with the strip.
@@ -24,8 +24,7 @@ float LayOutEntry(host::Component& _entry, const EntryParts& _parts, std::span<c
       host::SceneObject& item = _entry.world().instantiate(*itemTemplate, &entry);
       item.setLocalPosition({static_cast<float>(k) * kItemWidth, 0.0f, -5.0f});
       item.setActive(true);
-      if (CSprite* sprite = item.getComponent<CSprite>())
-        sprite->UpdateResource(_images[k]);
+      if (CSprite* sprite = item.getComponent<CSprite>()) sprite->UpdateResource(_images[k]);
       else
         widgets::LogProblem(_entry, std::string("[ Missing Sprite ] the ") + _words.item + " template " +
                                         itemTemplate->path() + " has no CSprite");
@@ -37,13 +36,11 @@ float LayOutEntry(host::Component& _entry, const EntryParts& _parts, std::span<c
     value->object().setLocalPosition({_size - 16.0f, -70.0f, -5.0f});
     value->SetText(std::to_string(_value));
   } else {
-    widgets::LogProblem(_entry, std::string("[ Missing Value Label ] m_Value is none; the entry shows no ") +
-                                    _words.valueName);
+    widgets::LogProblem(_entry,
+                        std::string("[ Missing Value Label ] m_Value is none; the entry shows no ") + _words.valueName);
   }
-  if (host::SceneObject* separator = _parts.separator.get())
-    separator->setLocalPosition({_size + 72.0f, 0.0f, -5.0f});
-  else
-    widgets::LogProblem(_entry, "[ Missing Separator ] m_Seperator is none");
+  if (host::SceneObject* separator = _parts.separator.get()) separator->setLocalPosition({_size + 72.0f, 0.0f, -5.0f});
+  else widgets::LogProblem(_entry, "[ Missing Separator ] m_Seperator is none");
 
   _size += kTrailingWidth;
   return _offset + _size;

@@ -30,7 +30,7 @@ namespace history_strip {
 inline constexpr float kItemWidth = 200.0f;
 inline constexpr float kTrailingWidth = 208.0f;  // the value and the separator after the items
 inline constexpr float kStripStart = -1000.0f;
-inline constexpr float kEntryTail = 220.0f;        // taken from an entry's end when judging whether to scroll
+inline constexpr float kEntryTail = 220.0f;         // taken from an entry's end when judging whether to scroll
 inline constexpr float kScrollThreshold = 2000.0f;  // an entry ending (less the tail) before this needs no scroll
 inline constexpr float kScrollView = 1000.0f;
 

@@ -6,7 +6,9 @@
 
 namespace tools {
 
-NumberRange NumberRange::Between(int32_t _a, int32_t _b) { return _a <= _b ? NumberRange{_a, _b} : NumberRange{_b, _a}; }
+NumberRange NumberRange::Between(int32_t _a, int32_t _b) {
+  return _a <= _b ? NumberRange{_a, _b} : NumberRange{_b, _a};
+}
 
 uint64_t DrawBelow(uint64_t _bound) {
   if (_bound <= 1) return 0;

@@ -33,7 +33,9 @@ struct NumberRange {
   uint64_t Size() const { return static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1u; }
   bool Contains(int64_t _value) const { return low <= _value && _value <= high; }
   // The number at offset _offset (0 .. Size() - 1) from the low end.
-  int32_t At(uint64_t _offset) const { return static_cast<int32_t>(static_cast<int64_t>(low) + static_cast<int64_t>(_offset)); }
+  int32_t At(uint64_t _offset) const {
+    return static_cast<int32_t>(static_cast<int64_t>(low) + static_cast<int64_t>(_offset));
+  }
   bool operator==(const NumberRange&) const = default;
 };
 

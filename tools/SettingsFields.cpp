@@ -35,8 +35,8 @@ auto SettingsFields::Take(size_t _index, const char* _what, Read&& _reads) {
   const std::string authored = _index < m_AuthoredFields.size() ? m_AuthoredFields[_index] : std::string();
   auto fallback = _reads(authored);
   widgets::LogProblem(m_Tool, "[ Bad Stored Setting ] key \"" + m_Key + "\" holds \"" + m_Stored + "\": field " +
-                                  std::to_string(_index) + " is not " + _what + "; using the authored \"" +
-                                  authored + "\"");
+                                  std::to_string(_index) + " is not " + _what + "; using the authored \"" + authored +
+                                  "\"");
   // An authored field that does not read either is the content's fault; the
   // control's empty value stands in.
   return fallback ? *fallback : std::remove_cvref_t<decltype(*fallback)>{};

@@ -68,7 +68,9 @@ void CCheckBox::onFixedStep() {
     if (std::optional<std::string> stored = StoredValues::ReadText(host::Preferences::shared(), m_SavedSettingVar)) {
       if (*stored == "1") m_InitialValue = true;
       else if (*stored == "0") m_InitialValue = false;
-      else widgets::LogProblem(*this, "stored state \"" + *stored + "\" under \"" + m_SavedSettingVar + "\" is neither 1 nor 0; keeping the configured state");
+      else
+        widgets::LogProblem(*this, "stored state \"" + *stored + "\" under \"" + m_SavedSettingVar +
+                                       "\" is neither 1 nor 0; keeping the configured state");
     } else {
       widgets::StoreText(m_SavedSettingVar, m_InitialValue ? "1" : "0");
     }

@@ -160,7 +160,8 @@ void CEditBox::onFixedStep() {
   if (m_Initialised) return;
   if (m_SavedSettingVar.empty()) {
     ShowInLabel(m_TextSettings.m_Text);
-  } else if (std::optional<std::string> stored = StoredValues::ReadText(host::Preferences::shared(), m_SavedSettingVar)) {
+  } else if (std::optional<std::string> stored =
+                 StoredValues::ReadText(host::Preferences::shared(), m_SavedSettingVar)) {
     m_TextSettings.m_Text = *stored;
     ShowInLabel(m_TextSettings.m_Text);
   } else {

@@ -50,12 +50,12 @@ class CEditBox : public CBaseUIComponent {
   };
 
   // ---- settings and state ----
-  bool m_ClearEdit = true;       // the label shows a space while editing
-  bool m_ClearOnFinish = false;  // ... and after editing
-  bool m_UnfocusOnReturn = true;  // not read
-  std::string m_OnErrorDefaultValue;  // not read
-  std::string m_SavedSettingVar;      // preference key of the value; empty: not stored
-  int32_t m_MaxCharacters = 19;       // not read: the length is not limited
+  bool m_ClearEdit = true;             // the label shows a space while editing
+  bool m_ClearOnFinish = false;        // ... and after editing
+  bool m_UnfocusOnReturn = true;       // not read
+  std::string m_OnErrorDefaultValue;   // not read
+  std::string m_SavedSettingVar;       // preference key of the value; empty: not stored
+  int32_t m_MaxCharacters = 19;        // not read: the length is not limited
   float m_BackSpaceClickTimer = 0.1f;  // not read
   float m_DefaultClickTimer = 0.025f;  // not read
   host::Ref<CBaseBitmapFont> m_Label;
@@ -65,8 +65,8 @@ class CEditBox : public CBaseUIComponent {
   // Sent when a finished text is refused, before the finish list: how the
   // box shows that it kept its last good value (a hint, a shake).
   MessageList m_OnRejectMessages;
-  std::string m_OriginalText;      // the label's text when editing began
-  float m_KeyClick = 0.0f;         // not read
+  std::string m_OriginalText;  // the label's text when editing began
+  float m_KeyClick = 0.0f;     // not read
   bool m_Initialised = false;
   widgets::KeyboardHandle m_Keyboard;
   // Accept "," and "|" in typed text: only for a box whose text is kept on

@@ -18,7 +18,7 @@ void widgets_messages::SetObjectsActive(const host::Component& _owner, const std
     host::SceneObject* target = _objects[i].get();
     if (target) target->setActive(_active);
     else
-      ReportFault(_owner, std::string("[ Missing object ] ") + _listName + " entry " + std::to_string(i) +
-                              " names no object");
+      ReportFault(_owner,
+                  std::string("[ Missing object ] ") + _listName + " entry " + std::to_string(i) + " names no object");
   }
 }

@@ -66,8 +66,7 @@ void CMobileNameEntry::onFixedStep() {
   if (!m_SavedSettingsValue.empty()) {
     if (std::optional<std::string> stored = StoredValues::ReadText(host::Preferences::shared(), m_SavedSettingsValue))
       m_DefaultValue = *stored;
-    else
-      widgets::StoreText(m_SavedSettingsValue, m_DefaultValue);
+    else widgets::StoreText(m_SavedSettingsValue, m_DefaultValue);
   }
   m_Initialised = true;
 }

@@ -158,7 +158,9 @@ void CProgressBar::RecalcDivide() {
   m_BarDivide = m_MinMaxValues.y != 0.0f ? full / m_MinMaxValues.y : 0.0f;
 }
 
-void CProgressBar::Clamp() { m_Value = std::clamp(m_Value, m_MinMaxValues.x, std::max(m_MinMaxValues.x, m_MinMaxValues.y)); }
+void CProgressBar::Clamp() {
+  m_Value = std::clamp(m_Value, m_MinMaxValues.x, std::max(m_MinMaxValues.x, m_MinMaxValues.y));
+}
 
 void CProgressBar::Resize() {
   if (m_Value < 0.0f) m_Value = 0.0f;
@@ -302,7 +304,8 @@ float FieldAt(const std::vector<std::string>& _fields, size_t _i, const std::str
 }  // namespace
 
 void CDiscTimer::ClampRemaining() {
-  m_TimerSettings.m_InternalTime = std::clamp(m_TimerSettings.m_InternalTime, 0.0f, std::max(0.0f, m_TimerSettings.m_Time));
+  m_TimerSettings.m_InternalTime =
+      std::clamp(m_TimerSettings.m_InternalTime, 0.0f, std::max(0.0f, m_TimerSettings.m_Time));
 }
 
 void CDiscTimer::Reset(std::string _arguments) {

@@ -215,8 +215,8 @@ void CScrollViewer::ClipToDisplay() {
     if (hide || !item->m_Visible) continue;  // the layout's own rule stands
     if (!item->m_Expanded) hide = true;
     const host::Vec3 p = item->object().position();
-    const bool inside = m_ScrollDirection == _DIRECTION::Horizontal ? p.x >= min.x && p.x <= max.x
-                                                                     : p.y >= min.y && p.y <= max.y;
+    const bool inside =
+        m_ScrollDirection == _DIRECTION::Horizontal ? p.x >= min.x && p.x <= max.x : p.y >= min.y && p.y <= max.y;
     if (item->object().activeSelf() != inside) item->object().setActive(inside);
   }
 }
@@ -453,7 +453,8 @@ void CScrollViewDemo::onFixedStep() {
   if (!viewer) return;
   viewer->StartToAddContent();
   for (const CScrollViewDemoContent& entry : m_DemoContent)
-    if (CScrollViewItem* item = viewer->AddContentItem(0)) viewer->ModifyScrollViewText(item, entry.m_ContentName, entry.m_Text);
+    if (CScrollViewItem* item = viewer->AddContentItem(0))
+      viewer->ModifyScrollViewText(item, entry.m_ContentName, entry.m_Text);
   viewer->UpdateScrollViewItems();
   m_AddContent = false;
 }

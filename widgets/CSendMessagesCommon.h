@@ -22,8 +22,7 @@ namespace widgets_messages {
 inline void ReportFault(const host::Component& _sender, const std::string& _text) {
   if (Game::Instance() && Logging::isLogAllowed(Logging::_LogType::Widgets))
     Util::Log(&_sender, _text, &_sender.object(), Logging::_LogType::Widgets);
-  else
-    host::logWarning(_sender.object().path() + ": " + _text);
+  else host::logWarning(_sender.object().path() + ": " + _text);
 }
 
 // Set while a component is sending. It is never copied: a copy of the object

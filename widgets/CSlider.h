@@ -39,7 +39,7 @@ class CSlider : public host::Component {
   bool m_Visible = true;                       // shown state applied when enabled
   bool m_SliderEnabled = true;                 // accepts touches
   float m_ActualValue = 0.0f;
-  host::Vec2 m_SliderPadding{0.0f};        // margin around the bar in which a touch still counts
+  host::Vec2 m_SliderPadding{0.0f};         // margin around the bar in which a touch still counts
   host::Vec2 m_MinMaxValues{0.0f, 100.0f};  // minimum, maximum
   host::Ref<CSprite> m_SliderBar;
   host::Ref<CSprite> m_SliderDisc;

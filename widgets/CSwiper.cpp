@@ -10,7 +10,7 @@
 #include "widgets/WidgetSupport.h"
 
 namespace {
-constexpr float kEnableIgnoreSeconds = 0.05f;  // drags ignored after enabling
+constexpr float kEnableIgnoreSeconds = 0.05f;   // drags ignored after enabling
 constexpr float kReenableIgnoreSeconds = 0.1f;  // after EnableSwiping "1"/"2" and AddToPosition
 constexpr float kUnitEpsilon = 1e-5f;
 
@@ -125,7 +125,8 @@ void CSwiper::onUpdate() {
           // Tested in x and y: converted touches lie at the camera's depth,
           // which a flat area's box need not contain.
           const host::Vec3 d = glm::abs(m_StartPosition - m_CalculatedSwipeArea.m_Center);
-          const bool inside = built && d.x <= m_CalculatedSwipeArea.m_Extents.x && d.y <= m_CalculatedSwipeArea.m_Extents.y;
+          const bool inside =
+              built && d.x <= m_CalculatedSwipeArea.m_Extents.x && d.y <= m_CalculatedSwipeArea.m_Extents.y;
           if (inside) Util::ProcessMessages(m_OnStartDragMessages, this);
           else m_DragState = _DragState::None;
         }
@@ -202,7 +203,8 @@ void CSwiper::ClampPositionAndMove() {
 }
 
 void CSwiper::ApplyTarget() {
-  if (host::SceneObject* target = m_ObjectToUpdate.get()) target->setLocalPosition(m_OffsetPosition + m_TopOffset + BaseOffset());
+  if (host::SceneObject* target = m_ObjectToUpdate.get())
+    target->setLocalPosition(m_OffsetPosition + m_TopOffset + BaseOffset());
 }
 
 void CSwiper::UpdatePositions() {
@@ -312,7 +314,8 @@ void CSwiper::onFixedStep() {
       float damping = m_InertiaDamping;
       if (!(damping >= 0.0f && damping < 1.0f)) {
         // 1 or more would never settle, and a settled state is what lets the next drag start.
-        widgets::LogProblem(*this, "inertia damping " + host::formatShortest(damping) + " is outside [0, 1); using 0.9");
+        widgets::LogProblem(*this,
+                            "inertia damping " + host::formatShortest(damping) + " is outside [0, 1); using 0.9");
         m_InertiaDamping = damping = 0.9f;
       }
       m_PreviousPosition = m_CurrentPosition;
@@ -328,7 +331,8 @@ void CSwiper::onFixedStep() {
     case _DragState::SnapTo: {
       if (!(m_Snap.m_Speed > 0.0f)) {
         // A snap that never progresses would hold the swiper in SnapTo, where no drag can start.
-        widgets::LogProblem(*this, "snap speed " + host::formatShortest(m_Snap.m_Speed) + " is not positive; snapping at once");
+        widgets::LogProblem(
+            *this, "snap speed " + host::formatShortest(m_Snap.m_Speed) + " is not positive; snapping at once");
         m_OffsetPosition = m_Snap.m_OriginalPosition + m_Snap.m_Distance;
         ClampPositionAndMove();
         EndDrag();
@@ -343,7 +347,7 @@ void CSwiper::onFixedStep() {
       }
       // Without keys the curve would hold the strip where it was released.
       const float f = m_Snap.m_SnapCurve.keyCount() == 0 ? m_Snap.m_InternalTime
-                                                          : m_Snap.m_SnapCurve.evaluate(m_Snap.m_InternalTime);
+                                                         : m_Snap.m_SnapCurve.evaluate(m_Snap.m_InternalTime);
       m_PreviousPosition = m_CurrentPosition;
       m_OffsetPosition = m_Snap.m_OriginalPosition + f * m_Snap.m_Distance;
       UpdatePositions();

@@ -60,8 +60,8 @@ class CSwiper : public CLastStartedSingleton<CSwiper> {
 
   // Page snapping: pages lie every m_Value along x, from 0 towards negative x.
   struct CSnap {
-    float m_Value = 0.0f;  // page spacing; 0 turns snapping off
-    float m_Speed = 1.0f;  // snap progress per second
+    float m_Value = 0.0f;     // page spacing; 0 turns snapping off
+    float m_Speed = 1.0f;     // snap progress per second
     host::Curve m_SnapCurve;  // fraction of the way over progress 0..1
     float m_InternalTime = 0.0f;
     host::Vec3 m_Distance{0.0f};
@@ -77,9 +77,9 @@ class CSwiper : public CLastStartedSingleton<CSwiper> {
 
   // The public record of the current or last drag.
   struct CDragInfo {
-    float m_Time = 0.0f;    // seconds the drag lasted
-    float m_Angle = 0.0f;   // bearing in degrees: up 360, right 90, down 180, left 270
-    float m_Length = 0.0f;  // drag length at release
+    float m_Time = 0.0f;          // seconds the drag lasted
+    float m_Angle = 0.0f;         // bearing in degrees: up 360, right 90, down 180, left 270
+    float m_Length = 0.0f;        // drag length at release
     host::Vec2 m_Distance{0.0f};  // current - start in x and y; 0 on a locked axis
   };
 
@@ -188,16 +188,17 @@ class CSwiper : public CLastStartedSingleton<CSwiper> {
 template <>
 struct host::EnumNames<CSwiper::_DragState> {
   using E = CSwiper::_DragState;
-  static constexpr std::array<std::pair<std::string_view, E>, 10> members{{{"None", E::None},
-                                                                           {"UpdateCheck", E::UpdateCheck},
-                                                                           {"Started", E::Started},
-                                                                           {"Dragging", E::Dragging},
-                                                                           {"Released", E::Released},
-                                                                           {"CalcInertia", E::CalcInertia},
-                                                                           {"AnimatingToPosition", E::AnimatingToPosition},
-                                                                           {"SpringBack", E::SpringBack},
-                                                                           {"PreInit", E::PreInit},
-                                                                           {"SnapTo", E::SnapTo}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 10> members{
+      {{"None", E::None},
+       {"UpdateCheck", E::UpdateCheck},
+       {"Started", E::Started},
+       {"Dragging", E::Dragging},
+       {"Released", E::Released},
+       {"CalcInertia", E::CalcInertia},
+       {"AnimatingToPosition", E::AnimatingToPosition},
+       {"SpringBack", E::SpringBack},
+       {"PreInit", E::PreInit},
+       {"SnapTo", E::SnapTo}}};
 };
 template <>
 struct host::EnumNames<CSwiper::_Direction> {
@@ -207,5 +208,6 @@ struct host::EnumNames<CSwiper::_Direction> {
 template <>
 struct host::EnumNames<CSwiper::_Type> {
   using E = CSwiper::_Type;
-  static constexpr std::array<std::pair<std::string_view, E>, 2> members{{{"Position", E::Position}, {"Rotation", E::Rotation}}};
+  static constexpr std::array<std::pair<std::string_view, E>, 2> members{
+      {{"Position", E::Position}, {"Rotation", E::Rotation}}};
 };

@@ -14,6 +14,7 @@
 #include "core/CGame_Controller.h"
 #include "core/ComponentMessenger.h"
 #include "core/Game.h"
+#include "graphics/graphics_fixture.h"
 #include "host/camera.h"
 #include "host/input.h"
 #include "host/log.h"
@@ -21,7 +22,6 @@
 #include "host/prefs.h"
 #include "host/scene.h"
 #include "host/temp_dir.h"
-#include "graphics/graphics_fixture.h"
 
 // What message lists call in these tests: each call's operation and its text.
 struct Recorder : host::Component {

@@ -98,10 +98,10 @@ TEST_F(LayoutTest, AnchorsFollowTheFittedScreenThroughResizes) {
     float width, ortho;
   };
   const std::vector<Shape> shapes{
-      {1080, 1920, CUIData::_ScaleType::ScaleToFitWidth, 1080.0f, 960.0f},        // 9 : 16, the design
-      {1536, 2048, CUIData::_ScaleType::ScaleToFitHeight, 1440.0f, 960.0f},       // 3 : 4
+      {1080, 1920, CUIData::_ScaleType::ScaleToFitWidth, 1080.0f, 960.0f},                       // 9 : 16, the design
+      {1536, 2048, CUIData::_ScaleType::ScaleToFitHeight, 1440.0f, 960.0f},                      // 3 : 4
       {1920, 1080, CUIData::_ScaleType::ScaleToFitHeight, 1920.0f * 1920.0f / 1080.0f, 960.0f},  // 16 : 9
-      {360, 780, CUIData::_ScaleType::ScaleToFitWidth, 1080.0f, 1170.0f},          // 9 : 19.5, few pixels
+      {360, 780, CUIData::_ScaleType::ScaleToFitWidth, 1080.0f, 1170.0f},                        // 9 : 19.5, few pixels
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
         ++off;
         diff.setPixel(x, y, {255, 0, 0, 255});
       } else {
-        diff.setPixel(x, y, {static_cast<uint8_t>(a.r / 3), static_cast<uint8_t>(a.g / 3), static_cast<uint8_t>(a.b / 3), 255});
+        diff.setPixel(
+            x, y, {static_cast<uint8_t>(a.r / 3), static_cast<uint8_t>(a.g / 3), static_cast<uint8_t>(a.b / 3), 255});
       }
     }
   }

@@ -59,10 +59,12 @@ TEST_F(VibrateTest, AMessageListVibratesAndTheSwitchSilencesEveryCall) {
 TEST_F(VibrateTest, NumbersThatAreNoDurationsAndBadPatternsAreRefusedWithALogLine) {
   CVibrate& v = make();
   v.m_Patterns = {{"negative", "0,-5,20", -1}, {"garbage", "0,4o", -1}, {"decimal", "0,2.5", -1},
-                  {"past", "0,40", 2},        {"before", "0,40", -2},  {"empty", "", -1}};
-  const std::vector<std::pair<std::string, std::string>> bad = {
-      {"Vibrate", "-5"}, {"Vibrate", "12ms"}, {"Vibrate", "2,5"}, {"Vibrate", "1e3"},
-      {"Vibrate", "99999999999999999999"}};
+                  {"past", "0,40", 2},         {"before", "0,40", -2},  {"empty", "", -1}};
+  const std::vector<std::pair<std::string, std::string>> bad = {{"Vibrate", "-5"},
+                                                                {"Vibrate", "12ms"},
+                                                                {"Vibrate", "2,5"},
+                                                                {"Vibrate", "1e3"},
+                                                                {"Vibrate", "99999999999999999999"}};
   for (const auto& call : bad) {
     host::ScopedLogCapture log;
     send(v, {call});

@@ -150,7 +150,8 @@ TEST(AtlasDescription, AttributesByIndexMatchTheSheetPixels) {
 
 TEST(AtlasDescription, BordersAreRepeatedAndNeighboursKeptApart) {
   std::vector<SourceImage> images;
-  for (int i = 0; i < 12; ++i) images.push_back({"a/" + std::to_string(i) + ".png", patterned(10, 10, 0, 9), TrimMode::Centred});
+  for (int i = 0; i < 12; ++i)
+    images.push_back({"a/" + std::to_string(i) + ".png", patterned(10, 10, 0, 9), TrimMode::Centred});
   bake::AtlasSettings settings;  // border 2, gutter 2
   const bake::Atlas atlas = bake::buildAtlas(images, settings);
   const Bitmap& sheet = atlas.sheets[0].pixels;
@@ -176,7 +177,8 @@ TEST(AtlasDescription, BordersAreRepeatedAndNeighboursKeptApart) {
 
 TEST(AtlasDescription, SpreadsOverSeveralSheets) {
   std::vector<SourceImage> images;
-  for (int i = 0; i < 6; ++i) images.push_back({"big/" + std::to_string(i) + ".png", patterned(100, 100, 0, 1), TrimMode::None});
+  for (int i = 0; i < 6; ++i)
+    images.push_back({"big/" + std::to_string(i) + ".png", patterned(100, 100, 0, 1), TrimMode::None});
   bake::AtlasSettings settings;
   settings.maxSheetSize = 256;
   settings.sheetBase = "textures/atlases/big";
@@ -233,7 +235,8 @@ TEST(AtlasFiles, ImagesAreNamedByTheirPathUnderTheArtFolder) {
   job.folders = {"balls", "icons"};
   std::vector<std::string> names;
   for (const auto& s : bake::findSvgSources(job)) names.push_back(s.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"balls/2.png", "balls/10.png", "balls/ball_red.png", "icons/tools/dice.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"balls/2.png", "balls/10.png", "balls/ball_red.png", "icons/tools/dice.png"}));
 
   writeFile(dir / "generated/balls/10.svg", kSquare);
   try {
@@ -263,8 +266,8 @@ TEST(AtlasFiles, ABrokenSvgFailsTheBakeNamingItAndWritesNothing) {
 
   const std::string root = (dir / "art").string();
   const std::string outDir = out.string();
-  const char* argv[] = {"bake_atlas", "--out",  outDir.c_str(), "--description", "atlases/ui.xml", "--sheets",
-                        "textures/atlases/ui", "--root", root.c_str(), "--folder", "icons"};
+  const char* argv[] = {"bake_atlas",          "--out",  outDir.c_str(), "--description", "atlases/ui.xml", "--sheets",
+                        "textures/atlases/ui", "--root", root.c_str(),   "--folder",      "icons"};
   std::ostringstream captured;
   std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
   const int status = bake::atlasMain(static_cast<int>(std::size(argv)), argv);

@@ -14,11 +14,10 @@ namespace {
 const char* const kBold = RANDOMISER_TEST_FONT_BOLD;
 
 // A white card with the rank in the upper half and the suit in the lower.
-const char* const kTemplate =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="140">)"
-    R"(<rect width="100" height="140" fill="#FFFFFF"/>)"
-    R"(<path data-rank="" data-font-size="48" data-centre="50,35" data-max-width="70"/>)"
-    R"(<g data-suit="" data-box="25,80,50,50"><circle r="3"/></g></svg>)";
+const char* const kTemplate = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="140">)"
+                              R"(<rect width="100" height="140" fill="#FFFFFF"/>)"
+                              R"(<path data-rank="" data-font-size="48" data-centre="50,35" data-max-width="70"/>)"
+                              R"(<g data-suit="" data-box="25,80,50,50"><circle r="3"/></g></svg>)";
 
 // A suit drawn with a gradient of its own id, as the shipped ones are.
 std::string Suit(const char* _ink) {
@@ -52,7 +51,8 @@ TEST(CardArt, SetsTheRankInTheSuitsInkAndDrawsTheSuitIntoItsBox) {
   } cases[] = {{12, "#FF0000", {255, 0, 0, 255}}, {10, "#000000", {0, 0, 0, 255}}, {1, "#FF0000", {255, 0, 0, 255}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    const std::string svg = bake::smallCardSvg(kTemplate, "small_card.svg", Suit(c.ink), "heart_small.svg", kBold, c.value);
+    const std::string svg =
+        bake::smallCardSvg(kTemplate, "small_card.svg", Suit(c.ink), "heart_small.svg", kBold, c.value);
     EXPECT_EQ(svg.find("data-"), std::string::npos);
     const bake::Bitmap image = bake::renderSvgText(svg, "card.svg");
     // The rank in the upper half, centred, within its width.

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 #include <cstring>
+#include <stdexcept>
 
 #include "bake/bake_error.h"
 #include "bake/bitmap.h"
@@ -97,7 +97,8 @@ TEST(FontLibrary, ReadsBackInTheLibraryFormat) {
 // The pen positions of the app's text layout (scale 1, no padding), from the
 // library's numbers: where each letter's quad starts.
 const BakedLetter& letterOf(const BakedFont& font, char32_t c) {
-  const auto it = std::find_if(font.letters.begin(), font.letters.end(), [c](const BakedLetter& l) { return l.code == c; });
+  const auto it =
+      std::find_if(font.letters.begin(), font.letters.end(), [c](const BakedLetter& l) { return l.code == c; });
   if (it == font.letters.end()) throw std::out_of_range("no letter " + bake::encodeUtf8(c));
   return *it;
 }
@@ -131,7 +132,8 @@ TEST(FontLibrary, TheLayoutPutsEveryLetterWhereTheFontDoes) {
   }
   // Some letter of the set really has a negative bearing, or the test
   // proves little.
-  EXPECT_TRUE(std::any_of(font.letters.begin(), font.letters.end(), [](const BakedLetter& l) { return l.leftBearing < 0; }));
+  EXPECT_TRUE(
+      std::any_of(font.letters.begin(), font.letters.end(), [](const BakedLetter& l) { return l.leftBearing < 0; }));
 }
 
 TEST(FontLibrary, LettersShareABaseline) {

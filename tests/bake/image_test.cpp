@@ -66,9 +66,8 @@ TEST(Edges, ExtrudeRepeatsTheBorderAndBleedColoursTheClearPixels) {
 }
 
 TEST(Svg, RendersAtDesignSizeWithStraightAlpha) {
-  const char* svg =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
-      R"(<rect x="10" y="0" width="30" height="20" fill="#ff0000" fill-opacity="0.5"/></svg>)";
+  const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                    R"(<rect x="10" y="0" width="30" height="20" fill="#ff0000" fill-opacity="0.5"/></svg>)";
   const Bitmap b = bake::renderSvgText(svg, "half.svg");
   ASSERT_EQ(b.width(), 40);
   ASSERT_EQ(b.height(), 20);

@@ -106,7 +106,7 @@ TEST_F(ControllerTest, SlotRunsPressingSwipingReleasedNoneOverFrames) {
   EXPECT_EQ(slot(0).m_PrevState, State::Swiping);
   EXPECT_EQ(slot(0).m_vPosition, Vec2(130.0f, 240.0f));
   EXPECT_EQ(slot(0).m_vDirection, Vec2(130.0f, 240.0f) - Vec2(100.7f, 200.2f));  // the platform's own movement
-  EXPECT_FLOAT_EQ(slot(0).m_fDistance, 50.0f);  // from where the swipe started
+  EXPECT_FLOAT_EQ(slot(0).m_fDistance, 50.0f);                                   // from where the swipe started
   EXPECT_FLOAT_EQ(slot(0).m_fHeldFor, kFrame);
 
   frame();  // held still: still swiping, still counting

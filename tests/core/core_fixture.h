@@ -17,8 +17,8 @@
 class CoreTest : public ::testing::Test {
  protected:
   CoreTest() {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("randomiser-core-test-" + std::to_string(std::random_device{}()));
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("randomiser-core-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dataDir_);
     host::setDataDirOverride(dataDir_);
     host::Preferences::resetShared();

@@ -152,7 +152,7 @@ TEST_F(GameTest, ADragStartsAfterHoldingAndMovingAndTheDraggedObjectFollows) {
   frames(3);  // held long enough, moved 5 px < 10 px
   EXPECT_EQ(listener.counted, 0);
   input->move(0, {100, 130});
-  frames(3);  // the slot moves in the first frame's update, after its step
+  frames(3);                       // the slot moves in the first frame's update, after its step
   EXPECT_EQ(listener.counted, 2);  // then every step while nothing is dragged
 
   host::SceneObject& dragged = world.createObject("Dragged");

@@ -211,8 +211,8 @@ TEST_F(MessagesTest, AListChangedDuringASendLeavesTheSendsNameAndTextWhole) {
     for (auto type : {_ObjectFunction::None, _ObjectFunction::Enable, _ObjectFunction::Disable})
       for (bool fromOnEnable : {false, true}) {
         if (fromOnEnable && type != _ObjectFunction::Enable) continue;
-        SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(how) << ", type "
-                                          << host::enumName(type) << (fromOnEnable ? ", from onEnable" : ""));
+        SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(how) << ", type " << host::enumName(type)
+                                          << (fromOnEnable ? ", from onEnable" : ""));
         SceneObject& o = world.createObject("Changing");
         ListChanger& changer = o.addComponent<ListChanger>();
         LongNameReceiver& receiver = o.addComponent<LongNameReceiver>();

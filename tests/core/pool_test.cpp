@@ -41,14 +41,17 @@ class PoolTest : public CoreTest {
     for (int i = 0; i < n; ++i) world.runFrame(world.time().fixedStep);
   }
 
-  static std::string nameOf(const CPoolItem* item) { return item && item->m_Object ? item->m_Object->name() : "<none>"; }
+  static std::string nameOf(const CPoolItem* item) {
+    return item && item->m_Object ? item->m_Object->name() : "<none>";
+  }
 };
 
 TEST_F(PoolTest, EnablingCreatesNamedInactiveCopiesOnceUnderTheGroupParent) {
   host::SceneObject& ball = makeTemplate("Ball");
   host::SceneObject& dice = makeTemplate("Dice");
   host::SceneObject& diceParent = world.createObject("DiceHolder");
-  CPoolManager& pool = makePool({{"ball", 3, &ball, nullptr}, {"dice", 2, &dice, &diceParent}, {"none", 0, &ball, nullptr}});
+  CPoolManager& pool =
+      makePool({{"ball", 3, &ball, nullptr}, {"dice", 2, &dice, &diceParent}, {"none", 0, &ball, nullptr}});
   EXPECT_EQ(CPoolManager::Instance(), &pool);
   EXPECT_TRUE(pool.finishedProcessing());
   ASSERT_EQ(pool.m_GroupCount, 2);  // an entry without copies makes no group

@@ -53,7 +53,8 @@ TEST_F(SingletonTest, FirstToStartWinsAndLaterOnesAreReported) {
   world.runFrame(0.0f);
 
   EXPECT_EQ(CTinyService::Instance(), &first);
-  EXPECT_TRUE(capture.contains(host::LogLevel::Error, "[ We have already have a singleton of this type CTinyService ]"));
+  EXPECT_TRUE(
+      capture.contains(host::LogLevel::Error, "[ We have already have a singleton of this type CTinyService ]"));
   EXPECT_TRUE(second.isActiveAndEnabled());
 
   // A copy of the registered one is a newcomer too.
@@ -173,18 +174,12 @@ TEST(BuildDate, CustomSpecifiers) {
   const auto morning = At(2026, 3, 5, 9, 5, 3);
   const auto midnight = At(2001, 12, 31, 0, 0, 0);
   const std::vector<std::tuple<std::chrono::sys_seconds, std::string, std::string>> cases{
-      {morning, "h:m:s tt", "9:5:3 AM"},
-      {morning, "hh:mm:ss", "09:05:03"},
-      {morning, "H HH hhh", "9 09 09"},
-      {morning, "%t|%d|%M|%y", "A|5|3|26"},
-      {morning, "ddd, MMM d", "Thu, Mar 5"},
-      {morning, "dddd MMMM", "Thursday March"},
-      {morning, "\\hh 'o''clock'", "h9 oclock"},
-      {morning, "\"d\" d", "d 5"},
-      {morning, "s", "2026-03-05T09:05:03"},
-      {midnight, "h tt, y yy yyy yyyyy", "12 AM, 1 01 2001 02001"},
-      {midnight, "HH:mm:ss.fff", "00:00:00.000"},
-      {midnight, "ss.FFF", "00"},
+      {morning, "h:m:s tt", "9:5:3 AM"},          {morning, "hh:mm:ss", "09:05:03"},
+      {morning, "H HH hhh", "9 09 09"},           {morning, "%t|%d|%M|%y", "A|5|3|26"},
+      {morning, "ddd, MMM d", "Thu, Mar 5"},      {morning, "dddd MMMM", "Thursday March"},
+      {morning, "\\hh 'o''clock'", "h9 oclock"},  {morning, "\"d\" d", "d 5"},
+      {morning, "s", "2026-03-05T09:05:03"},      {midnight, "h tt, y yy yyy yyyyy", "12 AM, 1 01 2001 02001"},
+      {midnight, "HH:mm:ss.fff", "00:00:00.000"}, {midnight, "ss.FFF", "00"},
   };
   for (const auto& [date, format, text] : cases) EXPECT_EQ(BuildDate::FormatDateTime(date, format), text) << format;
 

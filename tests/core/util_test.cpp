@@ -170,8 +170,8 @@ TEST_F(UtilScene, ClickHitTestUsesOnlyXAndY) {
   bounds.m_Max = {1.0f, 2.0f, 6.0f};
 
   const std::vector<std::pair<Vec3, bool>> cases{
-      {{0.0f, 0.0f, 5.0f}, true},        {{0.5f, 1.5f, -1000.0f}, true}, {{0.0f, 0.0f, 1e9f}, true},
-      {{1.0f, -2.0f, 0.0f}, true},       {{1.01f, 0.0f, 5.0f}, false},   {{0.0f, -2.1f, 5.0f}, false},
+      {{0.0f, 0.0f, 5.0f}, true},    {{0.5f, 1.5f, -1000.0f}, true}, {{0.0f, 0.0f, 1e9f}, true},
+      {{1.0f, -2.0f, 0.0f}, true},   {{1.01f, 0.0f, 5.0f}, false},   {{0.0f, -2.1f, 5.0f}, false},
       {{-5.0f, 10.0f, 5.0f}, false},
   };
   for (const auto& [point, hit] : cases)

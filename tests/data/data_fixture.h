@@ -42,8 +42,7 @@ inline MessageData RecordMessage(CMessageRecorder& _recorder, std::string _argum
 class DataTest : public ::testing::Test {
  protected:
   DataTest() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("randomiser-data-test-" + std::to_string(std::random_device{}()));
+    root_ = std::filesystem::temp_directory_path() / ("randomiser-data-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root_ / "data");
     std::filesystem::create_directories(root_ / "content");
     host::setDataDirOverride(root_ / "data");

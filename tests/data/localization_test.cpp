@@ -143,13 +143,13 @@ TEST_F(LocalizationTest, GetFindsKeysIgnoringCaseButWholeAndPicksTheTranslation)
   const std::pair<std::string, std::string> cases[] = {
       {"greeting", "Hallo"},
       {"GREETING", "Hallo"},
-      {"greet", "greet"},                  // only begins a key
-      {"missing_key", "missing_key"},      // no such key: the key itself
+      {"greet", "greet"},              // only begins a key
+      {"missing_key", "missing_key"},  // no such key: the key itself
       {"", ""},
-      {"greetingLong", "Hello there"},     // no translation: the default
-      {"two_lines", "Eins\nZwei\n"},       // backslash-n is a line break
-      {"empty_de", "Default"},             // an empty translation gives the default
-      {"twice", "second"},                 // the last translation wins
+      {"greetingLong", "Hello there"},  // no translation: the default
+      {"two_lines", "Eins\nZwei\n"},    // backslash-n is a line break
+      {"empty_de", "Default"},          // an empty translation gives the default
+      {"twice", "second"},              // the last translation wins
       {"alien", "Hello"},
   };
   for (const auto& [key, text] : cases) EXPECT_EQ(loc.Get(key), text) << key;
@@ -280,8 +280,8 @@ TEST_F(LocalizationTest, Lookups) {
 
   loc.m_GEOLocationISOCode = "de_DE";
   const std::pair<std::string, bool> lists[] = {
-      {"", true}, {"de_DE", true}, {"en_UK,DE_de", true}, {"en_UK, de_DE ", true},
-      {"en_UK", false}, {"de", false}, {"de_DE_x", false}, {",", false},
+      {"", true},       {"de_DE", true}, {"en_UK,DE_de", true}, {"en_UK, de_DE ", true},
+      {"en_UK", false}, {"de", false},   {"de_DE_x", false},    {",", false},
   };
   for (const auto& [list, within] : lists) EXPECT_EQ(loc.IsCurrentLanguageWithinList(list), within) << list;
   loc.m_GEOLocationISOCode.clear();
@@ -311,7 +311,7 @@ TEST_F(CountryLookupTest, TheThirdFieldMustBeATwoLetterCode) {
       {{"success", "Germany", "DE", "BE", "Berlin"}, "de_DE", true},
       {{"success", "France", " fr \r"}, "fr_FR", true},
       {{"success", "Japan", "JP"}, "", true},  // a country the table lacks: handled, no code
-      {{"success", "Germany"}, "", false},      // too short
+      {{"success", "Germany"}, "", false},     // too short
       {{}, "", false},
       {{"success", "Germany", "Germany"}, "", false},
       {{"success", "Germany", "D"}, "", false},
@@ -359,9 +359,9 @@ TEST_F(LocalizationTest, TheShippedTableHasEveryTextInEveryLanguage) {
     EXPECT_TRUE(host::deviceLanguageFromName(l.m_ActualLanguageString)) << l.m_ActualLanguageString;
   }
   EXPECT_EQ(codes, (std::vector<std::string>{"en_UK", "de_DE", "fr_FR", "es_ES"}));
-  for (const char* key : {"title_lottery", "title_number", "title_largeball", "title_numberset", "title_dice",
-                          "title_cards", "title_lists", "title_wheel", "title_whack", "desc_lottery", "back",
-                          "settings", "sound_on", "loading"}) {
+  for (const char* key :
+       {"title_lottery", "title_number", "title_largeball", "title_numberset", "title_dice", "title_cards",
+        "title_lists", "title_wheel", "title_whack", "desc_lottery", "back", "settings", "sound_on", "loading"}) {
     const auto it = std::find_if(loc.m_Strings.begin(), loc.m_Strings.end(),
                                  [&](const CLocalization::CTextString& s) { return s.m_StringName == key; });
     ASSERT_NE(it, loc.m_Strings.end()) << key;

@@ -36,11 +36,11 @@ class MetaDataTest : public DataTest {
 
 TEST_F(MetaDataTest, FirstStartCreatesTheDeclaredKeysThenReportsLoaded) {
   CMessageRecorder& recorder = world.createObject("Recorder").addComponent<CMessageRecorder>();
-  CMetaData& store = makeStore({{"general",
-                                 {Entry(Type::_Int, "count", "5"), Entry(Type::_String, "name", "Ada"),
-                                  Entry(Type::_Date, "when", "2024-01-01"),
-                                  Entry(Type::_String, "memory", "only here", false, false)}},
-                                {"second", {Entry(Type::_Int, "other", "-3")}}});
+  CMetaData& store = makeStore(
+      {{"general",
+        {Entry(Type::_Int, "count", "5"), Entry(Type::_String, "name", "Ada"), Entry(Type::_Date, "when", "2024-01-01"),
+         Entry(Type::_String, "memory", "only here", false, false)}},
+       {"second", {Entry(Type::_Int, "other", "-3")}}});
   store.m_OnDataLoadedMessages.push_back(RecordMessage(recorder, "loaded"));
 
   world.runFrame(0.0f);  // start, no fixed step yet
@@ -86,10 +86,10 @@ TEST_F(MetaDataTest, StoredValuesAreReadWhateverTheirTypeAndBadIntegersReadAsZer
   }
   host::Preferences::resetShared();
   host::ScopedLogCapture capture;
-  CMetaData& store = makeStore({{"g",
-                                 {Entry(Type::_Int, "asInt", "0"), Entry(Type::_Int, "asText", "0"),
-                                  Entry(Type::_Int, "broken", "1"), Entry(Type::_String, "textFromInt", ""),
-                                  Entry(Type::_Int, "badDefault", "five")}}});
+  CMetaData& store =
+      makeStore({{"g",
+                  {Entry(Type::_Int, "asInt", "0"), Entry(Type::_Int, "asText", "0"), Entry(Type::_Int, "broken", "1"),
+                   Entry(Type::_String, "textFromInt", ""), Entry(Type::_Int, "badDefault", "five")}}});
   step();
   ASSERT_TRUE(store.IsDataLoaded());
   EXPECT_EQ(Find(store, "asInt")->m_Value, "7");

@@ -106,12 +106,9 @@ TEST_F(AtlasTest, FileNamesLoseLeadingSlashesAndEverythingUpToGfx) {
     const char* stored;
   };
   const Case cases[] = {
-      {"/../gfx/ui/ok.png", "ui/ok.png"},
-      {"../gfx/balls/ball_red.png", "balls/ball_red.png"},
-      {"//ui/Frame.png", "ui/Frame.png"},
-      {"art/../gfx/a/../gfx/b.png", "a/../gfx/b.png"},
-      {"plain.png", "plain.png"},
-      {"///", ""},
+      {"/../gfx/ui/ok.png", "ui/ok.png"}, {"../gfx/balls/ball_red.png", "balls/ball_red.png"},
+      {"//ui/Frame.png", "ui/Frame.png"}, {"art/../gfx/a/../gfx/b.png", "a/../gfx/b.png"},
+      {"plain.png", "plain.png"},         {"///", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CAtlasManager::CleanFilename(c.written), c.stored) << c.written;
 }
@@ -125,8 +122,9 @@ TEST_F(AtlasTest, ASheetWithOneAttributeHasNoTextureNameAndSheetCountsAtOrBelowZ
   EXPECT_EQ(atlas.m_MaterialData.size(), 1u);
   EXPECT_EQ(atlas.m_MaterialData[0]->m_Texture, nullptr);
 
-  for (const char* text : {"<Settings><Sheets count=\"0\"><Sheet a=\"0\" b=\"x.png\"/></Sheets></Settings>",
-                           "<Settings><Sheets count=\"-3\"/></Settings>", "<Settings/>", "<Other><Sheets count=\"1\"/></Other>"}) {
+  for (const char* text :
+       {"<Settings><Sheets count=\"0\"><Sheet a=\"0\" b=\"x.png\"/></Sheets></Settings>",
+        "<Settings><Sheets count=\"-3\"/></Settings>", "<Settings/>", "<Other><Sheets count=\"1\"/></Other>"}) {
     CAtlasManager::AtlasData none;
     atlas.Load(text, "empty.xml", "", true, none, doc);
   }

@@ -62,7 +62,7 @@ TEST_F(FontLayoutTest, WrappingBreaksAtTheFirstSpaceAfterThePenHasPassedTheWidth
   EXPECT_EQ(LinesOf(font), (std::vector<std::string>{"WWW WWWW", "W"}));
   EXPECT_FLOAT_EQ(font.Strings()[0].m_PixelWidth, 216.0f);
   EXPECT_EQ(font.Strings()[0].m_Length, 8);
-  EXPECT_FALSE(Quad(font, 3).m_Enabled);  // the space inside the line has no letter either
+  EXPECT_FALSE(Quad(font, 3).m_Enabled);              // the space inside the line has no letter either
   EXPECT_EQ(Quad(font, 8).m_Offset, Vec3(0, -1, 0));  // line 1 at the default spacing of -1
   EXPECT_FALSE(Quad(font, 9).m_Enabled);
 }
@@ -72,7 +72,8 @@ TEST_F(FontLayoutTest, EachLineIsShiftedByItsAlignment) {
     _Alignment alignment;
     float start;
   };
-  for (const Case c : {Case{_Alignment::LEFT, 0.0f}, Case{_Alignment::CENTER, -40.0f}, Case{_Alignment::RIGHT, -80.0f}}) {
+  for (const Case c :
+       {Case{_Alignment::LEFT, 0.0f}, Case{_Alignment::CENTER, -40.0f}, Case{_Alignment::RIGHT, -80.0f}}) {
     CBaseBitmapFont& font = makeText("");
     font.m_Settings.m_Alignment = c.alignment;
     font.SetText("BBBB|A");  // line 0 is 80 wide, line 1 is 10
@@ -172,7 +173,8 @@ TEST_F(FontLayoutTest, TheWalkReusesItsBuffersAndAFixedAdvanceReplacesLetterWidt
   bitmapfont::WalkSettings settings;
   settings.m_Padding = 1.0f;
   bitmapfont::WalkResult result;
-  bitmapfont::WalkLetters(codes, settings, find, metrics, [&](size_t) { ++missing; }, result);
+  bitmapfont::WalkLetters(
+      codes, settings, find, metrics, [&](size_t) { ++missing; }, result);
   // A: advance 1 + 10; B at 11; space at 32 advances 6; C is missing and
   // keeps the space's advance; B at 44; widths lose the padding once.
   ASSERT_EQ(result.m_Positions.size(), 5u);
@@ -183,7 +185,8 @@ TEST_F(FontLayoutTest, TheWalkReusesItsBuffersAndAFixedAdvanceReplacesLetterWidt
 
   settings.m_FixedAdvance = 7.0f;
   const auto capacity = result.m_Positions.capacity();
-  bitmapfont::WalkLetters(codes, settings, find, metrics, [](size_t) {}, result);
+  bitmapfont::WalkLetters(
+      codes, settings, find, metrics, [](size_t) {}, result);
   EXPECT_FLOAT_EQ(result.m_Positions[1].x, 7.0f);
   EXPECT_EQ(result.m_Positions.capacity(), capacity);
 }

@@ -76,7 +76,8 @@ TEST_F(FontTest, AMalformedLibraryIsAnErrorNamingTheFileAndTheElement) {
       font.LoadFontDataFromXml(std::string("fonts/") + c.file, c.font, false);
       ADD_FAILURE() << "no error";
     } catch (const host::ParseError& e) {
-      for (const std::string& fragment : c.fragments) EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+      for (const std::string& fragment : c.fragments)
+        EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
     }
     EXPECT_EQ(font.m_FontName, "kept");  // a font that fails is left as it was
     EXPECT_TRUE(font.m_LetterData.empty());
@@ -96,11 +97,11 @@ TEST_F(FontTest, TheManagerRegistersEveryFontOnTheSharedSheetEachWithItsOwnMater
   const auto regular = fonts.Get("Test_10_Regular");
   const auto bold = fonts.Get("Test_20_Bold");
   ASSERT_TRUE(regular && bold);
-  EXPECT_FALSE(fonts.Get("test_10_regular"));  // Get is exact
+  EXPECT_FALSE(fonts.Get("test_10_regular"));              // Get is exact
   EXPECT_EQ(fonts.Find("20_BOLD"), bold->m_BaseFontData);  // Find contains, ignoring case
   EXPECT_FALSE(fonts.Find("Italic"));
   EXPECT_EQ(regular->m_BaseFontData->m_LetterData.size(), 7u);  // read although m_ScanViaInspector is off
-  EXPECT_FALSE(regular->m_BaseFontData->m_Document);           // dropped once read
+  EXPECT_FALSE(regular->m_BaseFontData->m_Document);            // dropped once read
   ASSERT_TRUE(regular->m_Material && bold->m_Material);
   EXPECT_NE(regular->m_Material, bold->m_Material);
   ASSERT_TRUE(regular->m_Material->mainTexture);

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "font_fixture.h"
-#include "graphics/COverlayText.h"
 #include "core/Logging.h"
 #include "core/Util.h"
+#include "font_fixture.h"
+#include "graphics/COverlayText.h"
 #include "host/log.h"
 
 namespace {
@@ -16,8 +16,8 @@ using host::Vec2;
 // Keeps what the painter drew.
 class Canvas : public host::OverlayCanvas {
  public:
-  void drawTriangles(const std::shared_ptr<host::Texture>& _texture, host::BlendMode, std::span<const host::OverlayVertex> _vertices,
-                     std::span<const int32_t> _indices) override {
+  void drawTriangles(const std::shared_ptr<host::Texture>& _texture, host::BlendMode,
+                     std::span<const host::OverlayVertex> _vertices, std::span<const int32_t> _indices) override {
     ++calls;
     texture = _texture;
     vertices = _vertices.size();

@@ -179,7 +179,7 @@ TEST_F(FontTextTest, AScrollTextShowsAWindowThatMovesOnAndWrapsRound) {
   scroll.m_TextToScroll = "ABCD";
   scroll.m_MaxCharacters = 3;
   scroll.m_ScrollSpeed = 0.05f;  // every third step
-  frames(1);  // the first step only arms the timer
+  frames(1);                     // the first step only arms the timer
   std::vector<std::string> shown;
   for (int i = 0; i < 15; ++i) {
     frames(1);

@@ -94,6 +94,7 @@ class GraphicsTest : public ::testing::Test {
 inline std::string OneImageAtlas(const std::string& file, int w, int h, const std::string& uv = "0,0,1,1") {
   const std::string size = std::to_string(w) + "," + std::to_string(h);
   return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">"
-         "<Image id=\"0\" size=\"" + size + "\" trim=\"" + size + "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" +
-         file + "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"" + uv + "\"/></Sheet></Sheets></Settings>";
+         "<Image id=\"0\" size=\"" +
+         size + "\" trim=\"" + size + "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file +
+         "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"" + uv + "\"/></Sheet></Sheets></Settings>";
 }

@@ -18,8 +18,8 @@ namespace {
 std::string FramesAtlas() {
   auto image = [](int id, const std::string& trim, const std::string& uv) {
     return "<Image id=\"" + std::to_string(id) + "\" size=\"100,100\" trim=\"80,80\" trimAmounts=\"" + trim +
-           "\" rotated=\"0\" position=\"0,0\" file=\"f" + std::to_string(id) + ".png\" pivot=\"0.5,0.5\" border=\"0\" uv=\"" +
-           uv + "\"/>";
+           "\" rotated=\"0\" position=\"0,0\" file=\"f" + std::to_string(id) +
+           ".png\" pivot=\"0.5,0.5\" border=\"0\" uv=\"" + uv + "\"/>";
   };
   return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">" + image(0, "0,0,0,0", "0,0,0.5,0.5") +
          image(1, "10,5,10,5", "0.5,0,1,0.5") + image(2, "4,0,4,8", "0,0.5,0.5,1") + "</Sheet></Sheets></Settings>";

@@ -174,8 +174,8 @@ TEST_F(SpriteTest, AnchorsPlaceTheSpriteOnTheScreenByItsOffset) {
   };
   // Offset (10, 20), depth 3, on a 1080 x 1920 calculated screen.
   const Case cases[] = {
-      {_ORIGIN::Center, {0, 0, 3}},         {_ORIGIN::Top, {0, 0, 3}},
-      {_ORIGIN::TopLeft, {-550, 980, 3}},   {_ORIGIN::TopRight, {550, 980, 3}},
+      {_ORIGIN::Center, {0, 0, 3}},           {_ORIGIN::Top, {0, 0, 3}},
+      {_ORIGIN::TopLeft, {-550, 980, 3}},     {_ORIGIN::TopRight, {550, 980, 3}},
       {_ORIGIN::BottomLeft, {-550, -940, 3}}, {_ORIGIN::BottomRight, {530, -940, 3}},
       {_ORIGIN::BottomCenter, {10, -980, 3}}, {_ORIGIN::TopCenter, {10, 980, 3}},
       {_ORIGIN::RightCenter, {530, -20, 3}},  {_ORIGIN::LeftCenter, {-530, -20, 3}},
@@ -341,8 +341,16 @@ TEST_F(SpriteTest, SnapToFollowsTheLeadersDrawnCentre) {
 TEST_F(SpriteTest, SettingsAndOperationsAreRegisteredByName) {
   CSprite& sprite = makeSprite("Named");
   const host::TypeInfo& type = sprite.type();
-  const char* fields[] = {"m_Anchor", "m_Origin", "m_Flip", "m_Offset", "m_ZOrder", "m_ColourAndMaterial.m_Colour",
-                          "m_Misc.m_Filename", "m_Misc.m_Margin", "m_UVSettings.m_Padding", "m_ButtonData.m_ButtonType"};
+  const char* fields[] = {"m_Anchor",
+                          "m_Origin",
+                          "m_Flip",
+                          "m_Offset",
+                          "m_ZOrder",
+                          "m_ColourAndMaterial.m_Colour",
+                          "m_Misc.m_Filename",
+                          "m_Misc.m_Margin",
+                          "m_UVSettings.m_Padding",
+                          "m_ButtonData.m_ButtonType"};
   for (const char* f : fields) EXPECT_NE(type.findField(f), nullptr) << f;
   type.findField("m_Misc.m_Filename")->set(sprite, std::string("ui/panel.png"));
   type.findField("m_Anchor")->set(sprite, int32_t{5});

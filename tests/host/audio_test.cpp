@@ -95,7 +95,8 @@ TEST(AudioClip, OggLengthComesFromTheLastGranuleOfTheStream) {
       {"vorbis", oggPage(0, 5, vorbisHeader(22050, 1)) + oggPage(11025, 5, "x") + oggPage(44100, 5, "y"), 2.0},
       // Another stream's pages and a page that ends no packet do not count.
       {"vorbis, mixed pages",
-       oggPage(0, 5, vorbisHeader(8000, 2)) + oggPage(4000, 5, "x") + oggPage(999999, 6, "z") + oggPage(noPosition, 5, "w"),
+       oggPage(0, 5, vorbisHeader(8000, 2)) + oggPage(4000, 5, "x") + oggPage(999999, 6, "z") +
+           oggPage(noPosition, 5, "w"),
        0.5},
       {"opus after its pre-skip", oggPage(0, 9, opusHeader(312)) + oggPage(48000 + 312, 9, "x"), 1.0},
   };
@@ -307,7 +308,8 @@ TEST(AudioCatalogue, ReadsItemsSpeechAndGroupsWithDefaults) {
                { "name": "theme", "type": "Music" } ],
     "speech": [ { "name": "7" }, { "name": "and", "file": "and.ogg" } ],
     "groups": [ { "name": "taps", "items": ["CLICK", "theme"] }, { "name": "all", "items": ["taps"] } ]
-  })", "test.json", &error);
+  })",
+                                     "test.json", &error);
   ASSERT_TRUE(c) << error;
   ASSERT_EQ(c->items.size(), 2u);
   EXPECT_EQ(c->items[0].file, "ui/click.wav");

@@ -58,8 +58,8 @@ TEST_F(FrameLoopTest, RealTimeFramesArePacedToTheTargetAndMeasured) {
   struct Case {
     const char* what;
     int target;
-    std::vector<double> work;        // seconds each frame's update takes
-    std::vector<float> frameTimes;   // what the frames after the first see
+    std::vector<double> work;       // seconds each frame's update takes
+    std::vector<float> frameTimes;  // what the frames after the first see
   };
   const Case cases[] = {
       {"30 a second, idle frames", 30, {0, 0, 0, 0}, {1 / 30.f, 1 / 30.f, 1 / 30.f}},
@@ -146,8 +146,8 @@ TEST_F(FrameLoopTest, HooksRunInOrderAndEitherCanEndTheRun) {
   };
   hooks.afterRender = [&] { calls.push_back("render"); };
   EXPECT_EQ(runFrames(world, nullptr, options, hooks), 2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"before 1", "update 0", "render", "before 1", "update 1", "render",
-                                             "before 1"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"before 1", "update 0", "render", "before 1", "update 1", "render", "before 1"}));
   EXPECT_EQ(work.frameTimes.size(), 2u);
 
   calls.clear();

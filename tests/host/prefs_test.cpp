@@ -141,11 +141,7 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
 
 TEST_F(PrefsTest, DamagedFileIsMovedAsideUnchanged) {
   const std::string damaged[] = {
-      "{ not json",
-      "",
-      "[1, 2]",
-      R"({"format":2,"entries":{}})",
-      R"({"format":1})",
+      "{ not json", "", "[1, 2]", R"({"format":2,"entries":{}})", R"({"format":1})",
   };
   for (const std::string& bytes : damaged) {
     SCOPED_TRACE(bytes);

@@ -1,12 +1,12 @@
-#include "host/renderer.h"
 #include "host/frame_loop.h"
+#include "host/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -724,7 +724,8 @@ TEST_F(RenderTest, OpenGlDrawsWhatSoftwareDraws) {
   const auto picture = gl->readPixels(&error);
   ASSERT_TRUE(picture) << error;
   // Edges may differ by a pixel between rasterisers; the insides must agree.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {10, 30}, {30, 30}, {40, 40}, {60, 60}, {12, 29}})
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{10, 10}, {10, 30}, {30, 30}, {40, 40}, {60, 60}, {12, 29}})
     EXPECT_LE(channelDifference(picture->pixel(x, y), reference->pixel(x, y)), 3) << x << ", " << y;
   EXPECT_EQ(glRenderer.stats().drawCalls, 2);
 }

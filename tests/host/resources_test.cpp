@@ -27,8 +27,8 @@ TEST_F(ResourcesTest, ReadsByRelativePathInsideTheContentFolder) {
   EXPECT_EQ(contentRoot(), tmp / "content");
   EXPECT_EQ(readResourceText("localization/table.xml"), "<localization/>");
 
-  for (std::string_view bad : {"", "../secret.txt", "localization/../../secret.txt", "/etc/hostname",
-                               "localization", "localization/none.xml"}) {
+  for (std::string_view bad : {"", "../secret.txt", "localization/../../secret.txt", "/etc/hostname", "localization",
+                               "localization/none.xml"}) {
     std::string error;
     EXPECT_FALSE(readResourceText(bad, &error)) << bad;
     EXPECT_NE(error.find(std::string("\"") + std::string(bad) + "\""), std::string::npos) << error;

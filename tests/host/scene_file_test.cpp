@@ -289,8 +289,8 @@ TEST_F(SceneFileTest, FieldsAreSetBeforeAnyCallbackAndObjectsWakeInFileOrder) {
       {"name": "B", "components": [{"type": "SfLife", "fields": {"m_Value": 6}}]}]})",
                                           "inline");
   ASSERT_TRUE(scene.ok()) << allText(scene.errors);
-  EXPECT_EQ(SfLife::log(), (std::vector<std::string>{"A create 4", "A enable", "A1 create 5", "A1 enable",
-                                                     "B create 6", "B enable"}));
+  EXPECT_EQ(SfLife::log(),
+            (std::vector<std::string>{"A create 4", "A enable", "A1 create 5", "A1 enable", "B create 6", "B enable"}));
 }
 
 TEST_F(SceneFileTest, AWorldThatIsNotTheCurrentOneLoadsWithItsOwnReferences) {
@@ -322,7 +322,8 @@ TEST_F(SceneFileTest, EachErrorNamesItsPlace) {
     std::vector<const char*> says;
   };
   const auto component = [](const char* fields) {
-    return std::string("{\"objects\": [\n  {\"name\": \"X\", \"components\": [{\"type\": \"SfKinds\", \"fields\": {\n") +
+    return std::string(
+               "{\"objects\": [\n  {\"name\": \"X\", \"components\": [{\"type\": \"SfKinds\", \"fields\": {\n") +
            fields + "\n}}]},\n  {\"name\": \"Y\", \"components\": [{\"type\": \"SfTarget\"}]}\n]}";
   };
   const std::string wrongKind = component("\"m_Int\": 1,\n\"m_Float\": \"fast\"");
@@ -336,11 +337,20 @@ TEST_F(SceneFileTest, EachErrorNamesItsPlace) {
   const std::string recordNotObject = component("\"m_Entries\": [{\"m_Name\": \"a\"}, 5]");
   const std::string nestedUnknown = component("\"m_Button\": {\"m_Hols\": 1}");
   const std::vector<Case> cases = {
-      {"unknown component", "{\"objects\": [\n {\"name\": \"X\",\n  \"components\": [{\"type\": \"SfKind\"}]}]}", 3,
-       "/objects/0/components/0/type", {"unknown component type \"SfKind\"", "did you mean SfKinds?"}},
-      {"unknown field", unknownField.c_str(), 3, "/objects/0/components/0/fields/m_Unregistered",
+      {"unknown component",
+       "{\"objects\": [\n {\"name\": \"X\",\n  \"components\": [{\"type\": \"SfKind\"}]}]}",
+       3,
+       "/objects/0/components/0/type",
+       {"unknown component type \"SfKind\"", "did you mean SfKinds?"}},
+      {"unknown field",
+       unknownField.c_str(),
+       3,
+       "/objects/0/components/0/fields/m_Unregistered",
        {"X#SfKinds", "no field \"m_Unregistered\""}},
-      {"wrong kind", wrongKind.c_str(), 4, "/objects/0/components/0/fields/m_Float",
+      {"wrong kind",
+       wrongKind.c_str(),
+       4,
+       "/objects/0/components/0/fields/m_Float",
        {"X#SfKinds.m_Float wants a number, got \"fast\""}},
       {"bad enum member", badEnum.c_str(), 3, "/fields/m_Mode", {"one of Off, Slow, Fast", "\"Quick\""}},
       {"unresolved reference", unresolved.c_str(), 3, "/fields/m_Object", {"no object \"Nowhere/Else\""}},
@@ -348,21 +358,40 @@ TEST_F(SceneFileTest, EachErrorNamesItsPlace) {
       {"reference of the wrong type", wrongType.c_str(), 3, "/fields/m_Typed", {"wants a SfTarget", "is a SfKinds"}},
       {"object given for a component", objectForComponent.c_str(), 3, "/fields/m_Any", {"#<component type>"}},
       {"number out of range", tooBig.c_str(), 3, "/fields/m_Int", {"a whole number from"}},
-      {"record that is not an object", recordNotObject.c_str(), 3, "/fields/m_Entries/1",
+      {"record that is not an object",
+       recordNotObject.c_str(),
+       3,
+       "/fields/m_Entries/1",
        {"m_Entries[1] wants an object of SfEntry fields"}},
-      {"unknown member of a nested record", nestedUnknown.c_str(), 3, "/fields/m_Button/m_Hols",
+      {"unknown member of a nested record",
+       nestedUnknown.c_str(),
+       3,
+       "/fields/m_Button/m_Hols",
        {"no field \"m_Button.m_Hols\"", "did you mean m_Button.m_Hold?"}},
       {"bad JSON", "{\"objects\": [\n  {\"name\": \"X\",}\n]}", 2, "", {"bad JSON"}},
       {"truncated JSON", "{\"objects\": [\n  {\"name\": \"X\"", 2, "", {"bad JSON"}},
-      {"key given twice", "{\"objects\": [\n {\"name\": \"X\",\n  \"name\": \"Y\"}]}", 3, "", {"\"name\" appears twice"}},
-      {"unknown object key", "{\"objects\": [{\"name\": \"X\", \"actve\": true}]}", 1, "/objects/0/actve",
+      {"key given twice",
+       "{\"objects\": [\n {\"name\": \"X\",\n  \"name\": \"Y\"}]}",
+       3,
+       "",
+       {"\"name\" appears twice"}},
+      {"unknown object key",
+       "{\"objects\": [{\"name\": \"X\", \"actve\": true}]}",
+       1,
+       "/objects/0/actve",
        {"did you mean active?"}},
-      {"top-level key on a child", "{\"objects\": [{\"name\": \"X\", \"children\": [{\"name\": \"C\", \"template\": true}]}]}",
-       1, "/objects/0/children/0/template", {"top-level objects only"}},
+      {"top-level key on a child",
+       "{\"objects\": [{\"name\": \"X\", \"children\": [{\"name\": \"C\", \"template\": true}]}]}",
+       1,
+       "/objects/0/children/0/template",
+       {"top-level objects only"}},
       {"slash in a name", "{\"objects\": [{\"name\": \"A/B\"}]}", 1, "/objects/0/name", {"cannot hold \"/\""}},
       {"layer out of range", "{\"objects\": [{\"name\": \"X\", \"layer\": 32}]}", 1, "/objects/0/layer", {"0 to 31"}},
-      {"ambiguous path", "{\"objects\": [{\"name\": \"X\"}, {\"name\": \"X\"},\n {\"name\": \"Z\", \"parent\": \"X\"}]}", 2,
-       "/objects/2/parent", {"ambiguous"}},
+      {"ambiguous path",
+       "{\"objects\": [{\"name\": \"X\"}, {\"name\": \"X\"},\n {\"name\": \"Z\", \"parent\": \"X\"}]}",
+       2,
+       "/objects/2/parent",
+       {"ambiguous"}},
       {"not a scene", "[1, 2]", 1, "", {"\"objects\" list"}},
   };
   for (const Case& c : cases) {
@@ -474,10 +503,12 @@ TEST_F(SceneFileTest, UnloadingRemovesOneSceneOrEveryScene) {
 TEST_F(SceneFileTest, AFileReachesOnlyRegisteredFieldsAndOperations) {
   // A member the registry does not list cannot be set...
   const LoadedScene refused = loadSceneText(
-      world, R"({"objects": [{"name": "X", "components": [{"type": "SfKinds", "fields": {"m_Unregistered": 1}}]}]})", "t");
+      world, R"({"objects": [{"name": "X", "components": [{"type": "SfKinds", "fields": {"m_Unregistered": 1}}]}]})",
+      "t");
   EXPECT_FALSE(refused.ok());
   // ...nor a type that is not a registered component (the base class is not one).
-  EXPECT_FALSE(loadSceneText(world, R"({"objects": [{"name": "X", "components": [{"type": "Component"}]}]})", "t").ok());
+  EXPECT_FALSE(
+      loadSceneText(world, R"({"objects": [{"name": "X", "components": [{"type": "Component"}]}]})", "t").ok());
 
   // A record that names an unregistered method reaches nothing when sent,
   // and the check says so.
@@ -511,16 +542,16 @@ const std::vector<SceneSource> kSet = {
 TEST_F(SceneFileTest, ASetLoadsAsOneAfterItsPreparationSawItOutOfSight) {
   SfLife::log().clear();
   std::vector<std::string> seen;
-  const LoadedSceneSet set = loadSceneSetText(world, kSet, SceneLoadMode::Additive,
-                                              [&](const std::vector<LoadedScene>& staged) {
-                                                for (const LoadedScene& s : staged) {
-                                                  seen.push_back(s.source + ":" + s.roots.at(0)->name());
-                                                  // Out of sight: nothing has woken, nothing is findable.
-                                                  EXPECT_EQ(world.find(s.roots[0]->name()), nullptr);
-                                                }
-                                                EXPECT_TRUE(SfLife::log().empty());
-                                                return std::vector<SceneError>{};
-                                              });
+  const LoadedSceneSet set =
+      loadSceneSetText(world, kSet, SceneLoadMode::Additive, [&](const std::vector<LoadedScene>& staged) {
+        for (const LoadedScene& s : staged) {
+          seen.push_back(s.source + ":" + s.roots.at(0)->name());
+          // Out of sight: nothing has woken, nothing is findable.
+          EXPECT_EQ(world.find(s.roots[0]->name()), nullptr);
+        }
+        EXPECT_TRUE(SfLife::log().empty());
+        return std::vector<SceneError>{};
+      });
   ASSERT_TRUE(set.ok()) << allText(set.errors);
   EXPECT_EQ(seen, (std::vector<std::string>{"frame.json:Frame", "a.json:A", "b.json:B"}));
   ASSERT_EQ(set.scenes.size(), 3u);
@@ -545,7 +576,8 @@ TEST_F(SceneFileTest, ASetWithAnyProblemLoadsNothing) {
 
   // An earlier file never sees a later one: the frame cannot name a part.
   std::vector<SceneSource> backwards = kSet;
-  backwards[0].text = R"({"objects": [{"name": "Frame", "components": [{"type": "SfKinds", "fields": {"m_Object": "A"}}]}]})";
+  backwards[0].text =
+      R"({"objects": [{"name": "Frame", "components": [{"type": "SfKinds", "fields": {"m_Object": "A"}}]}]})";
   LoadedSceneSet set = loadSceneSetText(world, backwards);
   // (and the part that names the frame's SfTarget, which this frame lacks, says so too)
   ASSERT_EQ(set.errors.size(), 2u) << allText(set.errors);
@@ -559,7 +591,8 @@ TEST_F(SceneFileTest, ASetWithAnyProblemLoadsNothing) {
   twice[2].text = R"({"objects": [{"name": "A"}]})";
   set = loadSceneSetText(world, twice);
   ASSERT_EQ(set.errors.size(), 1u) << allText(set.errors);
-  EXPECT_THAT(set.errors[0].text(), HasSubstr("b.json:1: /objects/0: A: the top-level name \"A\" is also used by a.json"));
+  EXPECT_THAT(set.errors[0].text(),
+              HasSubstr("b.json:1: /objects/0: A: the top-level name \"A\" is also used by a.json"));
   nothingLoaded(set);
 
   // The preparation refuses.
@@ -580,7 +613,8 @@ TEST_F(SceneFileTest, ASetWithAnyProblemLoadsNothing) {
 TEST_F(SceneFileTest, ASingleSetReplacesTheOldSceneOnceAndItsLaterFilesCannotNameIt) {
   ASSERT_TRUE(loadSceneText(world, R"({"objects": [{"name": "Old"}]})", "old.json").ok());
   std::vector<SceneSource> naming = kSet;
-  naming[2].text = R"({"objects": [{"name": "B", "components": [{"type": "SfKinds", "fields": {"m_Object": "Old"}}]}]})";
+  naming[2].text =
+      R"({"objects": [{"name": "B", "components": [{"type": "SfKinds", "fields": {"m_Object": "Old"}}]}]})";
   const LoadedSceneSet refused = loadSceneSetText(world, naming, SceneLoadMode::Single);
   ASSERT_FALSE(refused.ok());
   EXPECT_THAT(refused.errors[0].text(), HasSubstr("no object \"Old\" in the file or kept across loads"));
@@ -598,7 +632,8 @@ TEST_F(SceneFileTest, TheCheckOfASetWiresItAndRunsItsOwnChecksWithPlaces) {
       "fields": {"m_Messages": [{"m_Target": "Frame#SfTarget", "m_Op": "Hti"}]}}]}]}]})";
   int prepared = 0;
   const auto errors = checkSceneSetText(
-      world, base, parts, [&](const std::vector<LoadedScene>& staged) {
+      world, base, parts,
+      [&](const std::vector<LoadedScene>& staged) {
         prepared += static_cast<int>(staged.size());  // the base and the parts
         return std::vector<SceneError>{};
       },
@@ -608,8 +643,10 @@ TEST_F(SceneFileTest, TheCheckOfASetWiresItAndRunsItsOwnChecksWithPlaces) {
       });
   EXPECT_EQ(prepared, 3);
   ASSERT_EQ(errors.size(), 2u) << allText(errors);
-  EXPECT_THAT(errors[0].text(), HasSubstr("b.json:2: /objects/0/children/0/components/0/fields/m_Messages/0: "
-                                          "B/Knob#SfKinds.m_Messages[0]: no component of Frame has the operation \"Hti\" (did you mean Hit?)"));
+  EXPECT_THAT(
+      errors[0].text(),
+      HasSubstr("b.json:2: /objects/0/children/0/components/0/fields/m_Messages/0: "
+                "B/Knob#SfKinds.m_Messages[0]: no component of Frame has the operation \"Hti\" (did you mean Hit?)"));
   EXPECT_THAT(errors[1].text(), HasSubstr("b.json:1: /objects/0/children/0: B/Knob: a note"));
   world.runFrame(0.0f);
   EXPECT_EQ(world.findIncludingInactive("Frame"), nullptr);  // nothing stays

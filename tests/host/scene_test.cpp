@@ -134,9 +134,7 @@ TEST_F(SceneTest, ComponentsOfAnInactiveObjectAreCreatedOnlyWhenItFirstBecomesAc
 
 TEST_F(SceneTest, FixedStepAccumulatorRunsZeroOrSeveralStepsAndCapsAStall) {
   world.createObject("A").addComponent<Recorder>();
-  auto steps = [&] {
-    return std::count(events.begin(), events.end(), std::string("r:step"));
-  };
+  auto steps = [&] { return std::count(events.begin(), events.end(), std::string("r:step")); };
   struct Case {
     float frame;
     long expected;

@@ -76,7 +76,8 @@ TEST(ScriptParse, BadLinesNameTheSourceAndLine) {
       {"wait 5184001\n", "a wait is at most a day"},
       {"drag 0 0 1 1 86401\n", "a drag takes at most a day"},
       // Junk is shown escaped (UTF-8 text as it is), never raw.
-      {"tap \x01\xff\x1b[2J \xc3\xa4\n", "\"\\x01\\xff\\x1b[2J\" is not a number in \"tap \\x01\\xff\\x1b[2J \xc3\xa4\""},
+      {"tap \x01\xff\x1b[2J \xc3\xa4\n",
+       "\"\\x01\\xff\\x1b[2J\" is not a number in \"tap \\x01\\xff\\x1b[2J \xc3\xa4\""},
       {"\xc3\x28 \xed\xa0\x80\n", "unknown command \"\\xc3(\" in \"\\xc3( \\xed\\xa0\\x80\""},
   };
   for (const auto& [script, message] : cases) {

@@ -35,7 +35,9 @@ TEST(Text, ParseInt32) {
       {"1 2", std::nullopt},
       {"1.0", std::nullopt},
       {"0x10", std::nullopt},
-      {"\xc2\xa0" "5", std::nullopt},  // non-ASCII space is not whitespace
+      {"\xc2\xa0"
+       "5",
+       std::nullopt},  // non-ASCII space is not whitespace
   };
   for (const Case& c : cases) EXPECT_EQ(parseInt32(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -118,9 +120,10 @@ TEST(Text, FormatFixed) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {12.5, 1, "12.5"},  {12.5, 0, "12"},     {13.5, 0, "14"},   {0.125, 2, "0.12"},
-      {-0.0, 1, "0.0"},   {-0.0, 0, "0"},      {-0.04, 1, "0.0"}, {-0.06, 1, "-0.1"},
-      {1e20, 0, "100000000000000000000"},      {3.0, -2, "3"},    {-2.25, 3, "-2.250"},
+      {12.5, 1, "12.5"},  {12.5, 0, "12"},      {13.5, 0, "14"},
+      {0.125, 2, "0.12"}, {-0.0, 1, "0.0"},     {-0.0, 0, "0"},
+      {-0.04, 1, "0.0"},  {-0.06, 1, "-0.1"},   {1e20, 0, "100000000000000000000"},
+      {3.0, -2, "3"},     {-2.25, 3, "-2.250"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals), c.expected) << c.value;
   EXPECT_EQ(formatFixed(-std::numeric_limits<double>::max(), 2).size(), 309u + 1 + 3);

@@ -30,7 +30,8 @@ TEST(Texture, PngRoundTripKeepsBottomRowAtZero) {
   auto t = Texture::create(4, 3);
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) {
-      t->setPixel(x, y, {static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 100), 7, static_cast<uint8_t>(255 - x)});
+      t->setPixel(x, y,
+                  {static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 100), 7, static_cast<uint8_t>(255 - x)});
     }
   }
   const auto file = tmp / "pattern.png";

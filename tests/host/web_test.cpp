@@ -200,7 +200,8 @@ class WebTextureTest : public WebTest {
   std::shared_ptr<Texture> pattern() {
     auto t = Texture::create(3, 2);
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 3; ++x) t->setPixel(x, y, {static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 200), 9, 255});
+      for (int x = 0; x < 3; ++x)
+        t->setPixel(x, y, {static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 200), 9, 255});
     }
     return t;
   }

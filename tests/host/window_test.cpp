@@ -216,8 +216,9 @@ TEST_F(WindowTest, QuickTapsInOnePlaceCountUp) {
 }
 
 TEST_F(WindowTest, KeysAreMappedAndRepeatsAreNoNewPresses) {
-  const std::vector<Key> keys = {Key::Back, Key::Home, Key::PageUp, Key::PageDown, Key::End, Key::F1,
-                                 Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down, Key::Space};
+  const std::vector<Key> keys = {Key::Back, Key::Home,   Key::PageUp,    Key::PageDown, Key::End,
+                                 Key::F1,   Key::Return, Key::Backspace, Key::Left,     Key::Right,
+                                 Key::Up,   Key::Down,   Key::Space};
   for (Key k : keys) {
     window->simulateKey(k, true);
     frame();

@@ -23,7 +23,7 @@ struct Tagged : Component {
 
  public:
   std::string tag;
-  ObjectRef link;           // any object, perhaps of another world
+  ObjectRef link;            // any object, perhaps of another world
   Ref<Tagged> linkedTagged;  // the same for a component
   ComponentRef anyComponent;
   void Ping() {}

@@ -125,8 +125,7 @@ TEST(Xml, EditsRoundTripThroughAFile) {
   const XmlDocument back = XmlDocument::load(tmp / "sub/saved.xml");
   const XmlNode entry = back.select("settings/scores/entry");
   EXPECT_EQ(back.select("settings/scores").attribute("id"), "1");
-  EXPECT_EQ(entry.attributes(),
-            (std::vector<XmlAttribute>{{"name", "a \"quoted\" <name> & more"}, {"value", "2"}}));
+  EXPECT_EQ(entry.attributes(), (std::vector<XmlAttribute>{{"name", "a \"quoted\" <name> & more"}, {"value", "2"}}));
   EXPECT_EQ(back.select("settings/scores").childAt(1).text(), "line one\nline two");
   EXPECT_EQ(back.source(), (tmp / "sub/saved.xml").string());
 }

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kLayerOrder = {"host", "core", "data", "audio", "graphics",
+const std::vector<std::string> kLayerOrder = {"host",      "core",    "data",  "audio", "graphics",
                                               "animation", "widgets", "tools", "app"};
 
 // The folders each source folder may include besides itself.
@@ -50,17 +50,19 @@ const std::map<std::string, std::set<std::string>>& mayInclude() {
       {"animation", {"graphics", "audio", "data", "core", "host"}},
       {"widgets", {"animation", "graphics", "audio", "data", "core", "host"}},
       {"tools", {"widgets", "animation", "graphics", "audio", "data", "core", "host"}},
-      {"app", {"tools", "widgets", "animation", "graphics", "audio", "data", "core", "host", "flow", "ads", "services"}},
+      {"app",
+       {"tools", "widgets", "animation", "graphics", "audio", "data", "core", "host", "flow", "ads", "services"}},
       {"bake", {"host"}},
       {"support", {"host"}},  // tests/support: helpers over host/ alone
-      {"bench", {"app", "tools", "widgets", "animation", "graphics", "audio", "data", "core", "host", "flow", "ads",
-                 "services"}},
+      {"bench",
+       {"app", "tools", "widgets", "animation", "graphics", "audio", "data", "core", "host", "flow", "ads",
+        "services"}},
   };
   return table;
 }
 
-const std::set<std::string> kOurFolders = {"host",  "core",  "data",  "audio", "graphics", "animation", "widgets",
-                                           "tools", "app",   "flow",  "ads",   "services", "bake",      "bench"};
+const std::set<std::string> kOurFolders = {"host",  "core", "data", "audio", "graphics", "animation", "widgets",
+                                           "tools", "app",  "flow", "ads",   "services", "bake",      "bench"};
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -82,8 +84,8 @@ bool includedHeader(const std::string& line, std::string& header) {
 // Headers of the platform libraries behind host/, and of the test and
 // benchmark frameworks.
 bool isPlatformLibrary(const std::string& header) {
-  for (const char* p : {"SDL", "pugixml", "curl/", "nlohmann/", "png.h", "pngconf.h", "cairo", "librsvg/",
-                        "ft2build.h", "freetype/", "GL/", "EGL/", "GLES"})
+  for (const char* p : {"SDL", "pugixml", "curl/", "nlohmann/", "png.h", "pngconf.h", "cairo", "librsvg/", "ft2build.h",
+                        "freetype/", "GL/", "EGL/", "GLES"})
     if (startsWith(header, p)) return true;
   return false;
 }
@@ -116,8 +118,10 @@ struct Checker {
       if (!includedHeader(text, header)) continue;
       if (rules == mayInclude().end()) {
         if (!reportedUnplaced)
-          report(file, line, layer + "/ has no place in the layer order yet: add it to tests/layers/include_layers.cpp "
-                                     "and docs/architecture.md");
+          report(file, line,
+                 layer +
+                     "/ has no place in the layer order yet: add it to tests/layers/include_layers.cpp "
+                     "and docs/architecture.md");
         reportedUnplaced = true;
         continue;
       }
@@ -126,8 +130,9 @@ struct Checker {
       if (inTests && fs::exists(root / "tests" / header)) continue;  // a test helper
       if (kOurFolders.count(first)) {
         if (first != layer && !rules->second.count(first))
-          report(file, line, "includes " + header + ": " + layer + "/ builds on " + describe(rules->second) +
-                                 ", not on " + first + "/");
+          report(file, line,
+                 "includes " + header + ": " + layer + "/ builds on " + describe(rules->second) + ", not on " + first +
+                     "/");
         continue;
       }
       const bool libraryLayer = layer == "host" || layer == "bake" || layer == "bench" || inTests;

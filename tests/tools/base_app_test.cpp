@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/CAtlasManager.h"
 #include "host/log.h"
 #include "host/scene_file.h"
-#include "graphics/CAtlasManager.h"
 #include "tools/CToolEntry.h"
 #include "tools_fixture.h"
 

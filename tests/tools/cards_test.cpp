@@ -142,7 +142,8 @@ class CardsTest : public ToolSceneTest {
   std::vector<CardData> Shown() const {
     std::vector<CardData> out;
     if (const int n = ShownGroup())
-      for (const host::Ref<CLargeCardPrefab>& card : Group(n).m_Cards) out.push_back({card->m_Suit, card->m_ActualValue});
+      for (const host::Ref<CLargeCardPrefab>& card : Group(n).m_Cards)
+        out.push_back({card->m_Suit, card->m_ActualValue});
     return out;
   }
   std::string Left() const { return TextOf(*tool->m_CardsLeftLabel); }
@@ -356,10 +357,10 @@ TEST_F(CardsTest, TheSettingsAreStoredAsCountAndFourSwitchesOnlyOnceLoaded) {
 TEST_F(CardsTest, DamagedStoredSettingsFallBackFieldByFieldAndAreRewritten) {
   struct Case {
     const char* stored;
-    float count;         // the slider after loading
-    const char* suits;   // the switches after loading
-    const char* log;     // a line that must be logged, or null
-    const char* after;   // the store after loading
+    float count;        // the slider after loading
+    const char* suits;  // the switches after loading
+    const char* log;    // a line that must be logged, or null
+    const char* after;  // the store after loading
   };
   // The controls' own values are 2 and hearts and spades.
   const Case cases[] = {

@@ -306,9 +306,9 @@ TEST_F(DiceTest, TheDiceCountIsStoredFromTheFirstStartAndWrittenOnlyOnceLoaded) 
 TEST_F(DiceTest, StoredCountsOutOfRangeAreClampedAndUnreadableOnesFallBack) {
   struct Case {
     const char* stored;
-    float value;         // the slider after loading
-    const char* log;     // a line that must be logged, or null
-    const char* after;   // the store after loading
+    float value;        // the slider after loading
+    const char* log;    // a line that must be logged, or null
+    const char* after;  // the store after loading
   };
   const Case cases[] = {
       {"9", 6.0f, "Dice CRollTheDice: [ Dice Count Out Of Range ]", "9"},

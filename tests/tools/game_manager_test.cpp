@@ -19,16 +19,32 @@ TEST_F(ToolsTest, TheDecadeTableColoursEveryNumberByItsDecade) {
     int value;
     host::Color colour;
   };
-  const std::vector<Case> cases = {
-      {0, Rgb(0.902f, 0.902f, 0.902f)},   {9, Rgb(0.902f, 0.902f, 0.902f)},   {10, Rgb(0.157f, 0.812f, 0.82f)},
-      {19, Rgb(0.157f, 0.812f, 0.82f)},   {20, Rgb(0.796f, 0.157f, 0.82f)},   {29, Rgb(0.796f, 0.157f, 0.82f)},
-      {30, Rgb(0.11f, 0.89f, 0.141f)},    {39, Rgb(0.11f, 0.89f, 0.141f)},    {40, Rgb(0.89f, 0.878f, 0.11f)},
-      {49, Rgb(0.89f, 0.878f, 0.11f)},    {50, Rgb(0.071f, 0.145f, 0.929f)},  {59, Rgb(0.071f, 0.145f, 0.929f)},
-      {60, Rgb(0.788f, 0.149f, 0.149f)},  {69, Rgb(0.788f, 0.149f, 0.149f)},  {70, Rgb(0.749f, 0.576f, 0.086f)},
-      {79, Rgb(0.749f, 0.576f, 0.086f)},  {80, Rgb(0.443f, 0.443f, 0.443f)},  {89, Rgb(0.443f, 0.443f, 0.443f)},
-      {90, Rgb(0.125f, 0.137f, 0.137f)},  {99, Rgb(0.125f, 0.137f, 0.137f)},  {100, black},
-      {12345, black},                     {INT_MAX, black},                   {-1, white},
-      {-99, white},                       {INT_MIN, white}};
+  const std::vector<Case> cases = {{0, Rgb(0.902f, 0.902f, 0.902f)},
+                                   {9, Rgb(0.902f, 0.902f, 0.902f)},
+                                   {10, Rgb(0.157f, 0.812f, 0.82f)},
+                                   {19, Rgb(0.157f, 0.812f, 0.82f)},
+                                   {20, Rgb(0.796f, 0.157f, 0.82f)},
+                                   {29, Rgb(0.796f, 0.157f, 0.82f)},
+                                   {30, Rgb(0.11f, 0.89f, 0.141f)},
+                                   {39, Rgb(0.11f, 0.89f, 0.141f)},
+                                   {40, Rgb(0.89f, 0.878f, 0.11f)},
+                                   {49, Rgb(0.89f, 0.878f, 0.11f)},
+                                   {50, Rgb(0.071f, 0.145f, 0.929f)},
+                                   {59, Rgb(0.071f, 0.145f, 0.929f)},
+                                   {60, Rgb(0.788f, 0.149f, 0.149f)},
+                                   {69, Rgb(0.788f, 0.149f, 0.149f)},
+                                   {70, Rgb(0.749f, 0.576f, 0.086f)},
+                                   {79, Rgb(0.749f, 0.576f, 0.086f)},
+                                   {80, Rgb(0.443f, 0.443f, 0.443f)},
+                                   {89, Rgb(0.443f, 0.443f, 0.443f)},
+                                   {90, Rgb(0.125f, 0.137f, 0.137f)},
+                                   {99, Rgb(0.125f, 0.137f, 0.137f)},
+                                   {100, black},
+                                   {12345, black},
+                                   {INT_MAX, black},
+                                   {-1, white},
+                                   {-99, white},
+                                   {INT_MIN, white}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(manager->GetColourFromNumber(c.value), c.colour);

@@ -20,10 +20,10 @@
 #include "host/random.h"
 #include "host/scene_file.h"
 #include "host/xml.h"
+#include "support/fixed_seed.h"
 #include "tools/CListItemPrefab.h"
 #include "tools/CRandomListPrefab.h"
 #include "tools/CRandomLists.h"
-#include "support/fixed_seed.h"
 #include "tools_fixture.h"
 #include "widgets/CCheckBox.h"
 #include "widgets/CEditBox.h"
@@ -56,7 +56,8 @@ std::string Label(const char* _name) {
 std::string Box(const char* _name, const char* _finish) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CEditBox", "fields": {
       "m_ClearEdit": false, "m_AllowSeparators": true,
-      "m_OnFinishMessages": [ { "m_Script": "Tool#CRandomLists", "m_Method": ")" + _finish + R"(" } ] } } ] })";
+      "m_OnFinishMessages": [ { "m_Script": "Tool#CRandomLists", "m_Method": ")" +
+         _finish + R"(" } ] } } ] })";
 }
 std::string Clicks(const char* _name) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CGenericClickList" } ] })";
@@ -88,23 +89,28 @@ std::string ListsScene() {
         { "name": "Rows" }, { "name": "Overlay" }, { "name": "ListEdit" },
         { "name": "Strip", "components": [ { "type": "CSwiper", "fields": { "m_ObjectToUpdate": "Tool/Strip/Tabs" } } ],
           "children": [ { "name": "Tabs" } ] },
-        )") + Clicks("TabClicks") + "," + Clicks("LockedClicks") + "," + Clicks("RowClicks") + "," + Clicks("Controls") +
+        )") +
+         Clicks("TabClicks") + "," + Clicks("LockedClicks") + "," + Clicks("RowClicks") + "," + Clicks("Controls") +
          "," + Label("Pick") + "," + Label("PickLong") + "," + Label("Title") + "," + Label("Count") + "," +
          Label("History") + "," + Label("Notice") + "," + Box("NewList", "CreateNewList") + "," +
          Box("Rename", "AskRename") + "," + Box("Add", "AddItem") + "," + Box("Edit", "EditItem") + R"(,
         { "name": "NoRepeats", "components": [ { "type": "CCheckBox", "fields": { "m_Tick": "Tool/NoRepeats/Tick" } } ],
           "children": [ { "name": "Tick" } ] },
-        { "name": "Confirm", "active": false, "children": [ )" + Label("Question") + R"( ] },
-        { "name": "Typing", "active": false, "children": [ )" + Label("Prompt") + "," + Label("Text") + R"( ] } ] },
+        { "name": "Confirm", "active": false, "children": [ )" +
+         Label("Question") + R"( ] },
+        { "name": "Typing", "active": false, "children": [ )" +
+         Label("Prompt") + "," + Label("Text") + R"( ] } ] },
     { "name": "Tab", "template": true, "components": [
         { "type": "CRandomListPrefab", "fields": { "m_Background": "Tab#CSprite", "m_NameLabel": "Tab/Name#CBaseBitmapFont",
                                                   "m_PadLock": "Tab/PadLock" } },
         { "type": "CSprite", "fields": { "m_Misc": { "m_Filename": "tab.png" } } } ],
-      "children": [ )" + Label("Name") + R"(, { "name": "PadLock" } ] },
+      "children": [ )" +
+         Label("Name") + R"(, { "name": "PadLock" } ] },
     { "name": "Row", "template": true, "components": [
         { "type": "CListItemPrefab", "fields": { "m_Text": "Row/Text#CBaseBitmapFont", "m_SelectedOutline": "Row/Outline" } },
         { "type": "CSprite", "fields": { "m_Misc": { "m_Filename": "row.png" } } } ],
-      "children": [ )" + Label("Text") + R"(, { "name": "Outline" } ] } ] })";
+      "children": [ )" +
+         Label("Text") + R"(, { "name": "Outline" } ] } ] })";
 }
 
 class ListsTest : public ToolsTest {
@@ -266,7 +272,8 @@ TEST_F(ListsTest, ATapRightAfterASwipeOfThirtyUnitsSelectsNothing) {
   Show();
   CSwiper& swiper = Part<CSwiper>("Strip");
   const std::vector<CRandomListPrefab*> tabs = Tabs();
-  for (const auto& [drag, selects] : std::vector<std::pair<float, bool>>{{30.0f, false}, {-45.0f, false}, {29.0f, true}}) {
+  for (const auto& [drag, selects] :
+       std::vector<std::pair<float, bool>>{{30.0f, false}, {-45.0f, false}, {29.0f, true}}) {
     tool->ClickedListId(tabs[0]->m_ListId);
     swiper.m_DragInfo.m_Distance = {drag, 0.0f};
     tabs[2]->Clicked();
@@ -474,8 +481,9 @@ TEST_F(ListsTest, TheNoRepeatsSwitchIsTheStoredSetting) {
 }
 
 TEST_F(ListsTest, DuplicateNamesInTheFileEachKeepTheirOwnTab) {
-  PutFile("<lists><!-- mine --><list name=\"Twin\"><item data=\"a\"/></list>"
-          "<list name=\"Twin\"><item data=\"b\"/><note/></list><list><item data=\"nameless\"/></list></lists>");
+  PutFile(
+      "<lists><!-- mine --><list name=\"Twin\"><item data=\"a\"/></list>"
+      "<list name=\"Twin\"><item data=\"b\"/><note/></list><list><item data=\"nameless\"/></list></lists>");
   Show();
   std::vector<CRandomListPrefab*> twins;
   for (CRandomListPrefab* tab : Tabs())

@@ -93,8 +93,10 @@ class LotteryTest : public ToolSceneTest {
       CBallManager::CTypeData data;
       data.m_Type = type;
       const bool globe = type == CBallManager::_Type::Globe;
-      data.m_SpawnPoint = &Point(globe ? "GlobeSpawn" : "BoxSpawn", &machineObject, globe ? Vec3{0, 500, 0} : Vec3{0, 300, 0});
-      data.m_CenterPoint = &Point(globe ? "GlobeCentre" : "BoxFloor", &machineObject, globe ? Vec3{0, 300, 0} : Vec3{0, -200, 0});
+      data.m_SpawnPoint =
+          &Point(globe ? "GlobeSpawn" : "BoxSpawn", &machineObject, globe ? Vec3{0, 500, 0} : Vec3{0, 300, 0});
+      data.m_CenterPoint =
+          &Point(globe ? "GlobeCentre" : "BoxFloor", &machineObject, globe ? Vec3{0, 300, 0} : Vec3{0, -200, 0});
       data.m_RadiusOrFloor = 250.0f;
       data.m_BounceMultiplier = 1.05f;
       data.m_Speed = 60.0f;
@@ -335,8 +337,7 @@ TEST_F(LotteryTest, LifetimeCountsAreSavedAfterEachDrawAndReadAtTheNextStart) {
   machine->ResetBallsAfterMinMaxUpdate();
   ASSERT_TRUE(PressDraw());
   const int32_t again = tool->m_PreviousBallId;
-  EXPECT_EQ(prefs().getString("balls10"),
-            again == 12 ? "0,0,2,1,0,0,0,0,0,0" : "0,0,1,2,0,0,0,0,0,0");
+  EXPECT_EQ(prefs().getString("balls10"), again == 12 ? "0,0,2,1,0,0,0,0,0,0" : "0,0,1,2,0,0,0,0,0,0");
 
   // A restart: the store is read from its file by a new board.
   host::Preferences::resetShared();
@@ -363,11 +364,11 @@ TEST_F(LotteryTest, DamagedCountKeysAreRepairedFieldByFieldWithoutShifting) {
     const char* repaired;
   };
   const Case cases[] = {
-      {"1,2,3", "1,2,3,0,0,0,0,0,0,0"},                                // too few: the rest are 0
-      {"1,2,x,4,5,6,7,8,9,10", "1,2,0,4,5,6,7,8,9,10"},               // a bad field reads 0 in its place
-      {"1,2,3,4,5,6,7,8,9,10,11,12", "1,2,3,4,5,6,7,8,9,10"},          // too many: the extra go
-      {"", "0,0,0,0,0,0,0,0,0,0"},                                     // empty
-      {"5,-1,,7,8,9,10,11,12,13", "5,0,0,7,8,9,10,11,12,13"},          // negative and empty fields
+      {"1,2,3", "1,2,3,0,0,0,0,0,0,0"},                                   // too few: the rest are 0
+      {"1,2,x,4,5,6,7,8,9,10", "1,2,0,4,5,6,7,8,9,10"},                   // a bad field reads 0 in its place
+      {"1,2,3,4,5,6,7,8,9,10,11,12", "1,2,3,4,5,6,7,8,9,10"},             // too many: the extra go
+      {"", "0,0,0,0,0,0,0,0,0,0"},                                        // empty
+      {"5,-1,,7,8,9,10,11,12,13", "5,0,0,7,8,9,10,11,12,13"},             // negative and empty fields
       {"99999999999,0,0,0,0,0,0,0,0,0", "2147483647,0,0,0,0,0,0,0,0,0"},  // held at the top
   };
   for (const Case& c : cases) {
@@ -443,9 +444,9 @@ TEST_F(LotteryTest, StoredSettingsReadFieldByFieldAndAreRewrittenWhenRepaired) {
     const char* after;
   };
   const Case cases[] = {
-      {"5,7,1,1", "5,7,1,1"},    // read as stored
-      {"5,7", "5,7,0,0"},        // from before the machine and caller existed
-      {"x,7,0,1", "1,7,0,1"},    // a bad minimum: the authored one
+      {"5,7,1,1", "5,7,1,1"},     // read as stored
+      {"5,7", "5,7,0,0"},         // from before the machine and caller existed
+      {"x,7,0,1", "1,7,0,1"},     // a bad minimum: the authored one
       {"5,150,2,0", "5,99,0,0"},  // a maximum clamped, a bad machine falls back
   };
   for (const Case& c : cases) {
@@ -459,7 +460,9 @@ TEST_F(LotteryTest, StoredSettingsReadFieldByFieldAndAreRewrittenWhenRepaired) {
     Steps(1);
     ASSERT_TRUE(tool->IsLoaded()) << c.stored;
     EXPECT_EQ(prefs().getString("lottery"), c.after) << c.stored;
-    EXPECT_EQ(minBox->Text() + "," + maxBox->Text(), std::string(c.after).substr(0, std::string(c.after).rfind(',', std::string(c.after).rfind(',') - 1))) << c.stored;
+    EXPECT_EQ(minBox->Text() + "," + maxBox->Text(),
+              std::string(c.after).substr(0, std::string(c.after).rfind(',', std::string(c.after).rfind(',') - 1)))
+        << c.stored;
   }
   EXPECT_EQ(machine->m_Type, CBallManager::_Type::Globe);
   prefs().setString("lottery", "3,4,1,0");
@@ -486,17 +489,20 @@ TEST(BingoLingoTest, TheTableCoversOneToNinetyWithTheIrregularRows) {
     ++rows[row.m_Value];
   }
   for (int n = 1; n <= 90; ++n) {
-    const int want = n == 52 ? 3 : (n == 2 || n == 3 || n == 6 || n == 20 || n == 26 || n == 30 || n == 33 || n == 89) ? 2 : 1;
+    const int want = n == 52                                                                               ? 3
+                     : (n == 2 || n == 3 || n == 6 || n == 20 || n == 26 || n == 30 || n == 33 || n == 89) ? 2
+                                                                                                           : 1;
     EXPECT_EQ(rows[n], want) << n;
   }
   struct Line {
     int32_t n;
     const char* line;
   };
-  for (const Line& l : {Line{32, "[ 3 and 2 ( 32  ) ] Buckle my shoe"}, Line{39, "[ 3 and 39 ( 39 ) ] Thirty-nine steps"},
-                        Line{11, "[ Number 11 ] Legs eleven"}, Line{78, "[ 7 and 8 ( 78 ) ] 39 more steps"},
-                        Line{37, "[ 3 and 7 ( 37 ) ] "}, Line{88, "[ 8 and 8 ] Two Fat Ladies"},
-                        Line{90, "[ Number 90 ] Top of the shop"}, Line{0, ""}, Line{91, ""}})
+  for (const Line& l :
+       {Line{32, "[ 3 and 2 ( 32  ) ] Buckle my shoe"}, Line{39, "[ 3 and 39 ( 39 ) ] Thirty-nine steps"},
+        Line{11, "[ Number 11 ] Legs eleven"}, Line{78, "[ 7 and 8 ( 78 ) ] 39 more steps"},
+        Line{37, "[ 3 and 7 ( 37 ) ] "}, Line{88, "[ 8 and 8 ] Two Fat Ladies"},
+        Line{90, "[ Number 90 ] Top of the shop"}, Line{0, ""}, Line{91, ""}})
     EXPECT_EQ(lingo.GetMessageFromValue(l.n), l.line) << l.n;
   EXPECT_FALSE(lingo.NumberExists(0));
   EXPECT_TRUE(lingo.NumberExists(90));

@@ -72,8 +72,9 @@ std::string SingleNumberScene(bool _flick) {
         "m_OnSetFinalValueMessages": [ { "m_Script": "Recorder#NoteRecorder", "m_Method": "Note", "m_Arguments": "bounce" } ] } } ],
       "children": [
         { "name": "Number", "components": [ { "type": "CBaseBitmapFont" } ] },
-        )" + CheckBoxObject("Flick", _flick) + "," + CheckBoxObject("Bounce", true) + "," +
-         NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "100") + R"(,
+        )" +
+         CheckBoxObject("Flick", _flick) + "," + CheckBoxObject("Bounce", true) + "," + NumberBoxObject("Min", "1") +
+         "," + NumberBoxObject("Max", "100") + R"(,
         { "name": "History", "components": [ { "type": "CSwiper", "fields": { "m_ObjectToUpdate": "Tool/History/Scroll" } } ],
           "children": [ { "name": "Scroll", "children": [ { "name": "Strip", "children": [ { "name": "Tiles" } ] } ] } ] } ] },
     { "name": "Tile", "template": true, "components": [ { "type": "CPrefabValue", "fields": { "m_Value": "Tile/Value#CBaseBitmapFont" } } ],
@@ -102,7 +103,8 @@ TEST_F(SingleNumberTest, DrawsStayInTheRangeInEitherOrderAndEachFinalValueIsBoun
   const struct {
     const char *min, *max;
     int32_t low, high;
-  } ranges[] = {{"5", "5", 5, 5}, {"1", "2", 1, 2}, {"10", "-10", -10, 10}, {"2147483646", "2147483647", 2147483646, 2147483647}};
+  } ranges[] = {
+      {"5", "5", 5, 5}, {"1", "2", 1, 2}, {"10", "-10", -10, 10}, {"2147483646", "2147483647", 2147483646, 2147483647}};
   size_t tiles = 0;
   for (const auto& r : ranges) {
     SCOPED_TRACE(std::string(r.min) + ".." + r.max);
@@ -228,13 +230,13 @@ TEST_F(SingleNumberTest, AStoredFieldThatDoesNotReadFallsBackAloneAndIsRewritten
   } cases[] = {
       {"0,0,-5,5", false, false, "-5", "5", "0,0,-5,5"},
       {"0,0, +7 ,9", false, false, "7", "9", "0,0, +7 ,9"},  // reads: kept as it is
-      {"x,0,-5,5", true, false, "-5", "5", "1,0,-5,5"},           // the flag falls back to the authored 1
+      {"x,0,-5,5", true, false, "-5", "5", "1,0,-5,5"},      // the flag falls back to the authored 1
       {"0,0,abc,5", false, false, "1", "5", "0,0,1,5"},
       {"0,0,1,99999999999", false, false, "1", "100", "0,0,1,100"},  // past 32 bits
       {"0,0,1.5,5", false, false, "1", "5", "0,0,1,5"},
-      {"0,0,7", false, false, "7", "100", "0,0,7,100"},            // a missing field
+      {"0,0,7", false, false, "7", "100", "0,0,7,100"},  // a missing field
       {"", true, true, "1", "100", "1,1,1,100"},
-      {"0,0,7,8,9", false, false, "7", "8", "0,0,7,8,9"},          // fields after the last are not read
+      {"0,0,7,8,9", false, false, "7", "8", "0,0,7,8,9"},  // fields after the last are not read
   };
   Make(true);
   for (const auto& c : cases) {
@@ -249,7 +251,8 @@ TEST_F(SingleNumberTest, AStoredFieldThatDoesNotReadFallsBackAloneAndIsRewritten
     EXPECT_EQ(Max().Text(), c.max);
     EXPECT_EQ(prefs().getString("single"), c.after);
     const bool mended = std::string(c.after) != c.stored;
-    EXPECT_EQ(log.contains(host::LogLevel::Warning, "Tool CSingleNumber: [ Bad Stored Setting ] key \"single\""), mended);
+    EXPECT_EQ(log.contains(host::LogLevel::Warning, "Tool CSingleNumber: [ Bad Stored Setting ] key \"single\""),
+              mended);
     Hide();
   }
 }
@@ -271,8 +274,9 @@ std::string LargeBallScene() {
               "m_OnFinishedAnim": [ { "m_Script": "Recorder#NoteRecorder", "m_Method": "Note", "m_Arguments": "landed" } ] } } ],
             "children": [ { "name": "Body", "components": [ { "type": "CSprite" } ] },
                           { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] },
-        )" + CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," +
-         NumberBoxObject("Max", "3") + R"( ] } ] })";
+        )" +
+         CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "3") +
+         R"( ] } ] })";
 }
 
 class LargeBallTest : public NumberToolsTest {
@@ -391,10 +395,8 @@ TEST_F(LargeBallTest, StoredSettingsRoundTripAndBadFieldsFallBack) {
     bool duplicates;
     const char *min, *max, *after;
   } cases[] = {
-      {"1,-3,4", true, "-3", "4", "1,-3,4"},
-      {"2,-3,4", false, "-3", "4", "0,-3,4"},
-      {"1,-3,4,5", true, "-3", "4", "1,-3,4,5"},
-      {"1,2147483648,4", true, "1", "4", "1,1,4"},
+      {"1,-3,4", true, "-3", "4", "1,-3,4"},     {"2,-3,4", false, "-3", "4", "0,-3,4"},
+      {"1,-3,4,5", true, "-3", "4", "1,-3,4,5"}, {"1,2147483648,4", true, "1", "4", "1,1,4"},
       {"garbage", false, "1", "3", "0,1,3"},
   };
   Make();
@@ -429,8 +431,9 @@ std::string NumberSetScene() {
         { "name": "Count", "components": [ { "type": "CSlider", "fields": {
             "m_MinMaxValues": [1, 36], "m_ActualValue": 6,
             "m_OnValueChangeMessages": [ { "m_Script": "Tool#CRandomNumberSet", "m_Method": "ShowPrefabValues" } ] } } ] },
-        )" + CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," +
-         NumberBoxObject("Max", "49") + R"( ] },
+        )" +
+         CheckBoxObject("Duplicates", false) + "," + NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "49") +
+         R"( ] },
     { "name": "SetTile", "template": true, "components": [ { "type": "CRandomNumberPrefab", "fields": {
         "m_Background": "SetTile#CSprite", "m_Value": "SetTile/Value#CBaseBitmapFont" } }, { "type": "CSprite" } ],
       "children": [ { "name": "Value", "components": [ { "type": "CBaseBitmapFont" } ] } ] } ] })";
@@ -462,7 +465,8 @@ TEST_F(NumberSetTest, TheGridIsBuiltOnceInRowsOfSixAndEveryTileJoinsTheFade) {
     const host::SceneObject& tile = tool->m_Prefabs[i]->object();
     EXPECT_EQ(tile.parent(), toolObject->findChild("Grid"));
     // x = 0, 400 ... 2000; the sixth brings x to 2400 >= 2180, so the seventh starts the next row.
-    EXPECT_EQ(tile.localPosition(), Vec3(400.0f * static_cast<float>(i % 6), -300.0f * static_cast<float>(i / 6), 0)) << i;
+    EXPECT_EQ(tile.localPosition(), Vec3(400.0f * static_cast<float>(i % 6), -300.0f * static_cast<float>(i / 6), 0))
+        << i;
     EXPECT_EQ(tile.localScale(), Vec3(0.85f, 0.85f, 1.0f));
   }
   EXPECT_EQ(toolObject->getComponent<CLegacyArrayFade>()->m_GraphicObjects.size(), 72u);
@@ -524,12 +528,8 @@ TEST_F(NumberSetTest, StoredSettingsRoundTripAndACountOutsideTheSliderFallsBack)
     const char *stored, *after;
     size_t shown;
   } cases[] = {
-      {"0,1,49,6", "0,1,49,6", 6},
-      {"1,5,9,36", "1,5,9,36", 36},
-      {"0,1,49,99", "0,1,49,6", 6},
-      {"0,1,49,-1", "0,1,49,6", 6},
-      {"0,1,49,3.5", "0,1,49,6", 6},
-      {"0,1,4x,3", "0,1,49,3", 3},
+      {"0,1,49,6", "0,1,49,6", 6},  {"1,5,9,36", "1,5,9,36", 36},  {"0,1,49,99", "0,1,49,6", 6},
+      {"0,1,49,-1", "0,1,49,6", 6}, {"0,1,49,3.5", "0,1,49,6", 6}, {"0,1,4x,3", "0,1,49,3", 3},
   };
   Make();
   for (const auto& c : cases) {

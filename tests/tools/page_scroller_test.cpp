@@ -62,7 +62,8 @@ TEST_F(PageScrollerTest, LaysThePagesOutOnceTheScreenIsKnown) {
   EXPECT_FLOAT_EQ(s.m_PageOffset.x, 1320.0f);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(s.m_Pages[static_cast<size_t>(i)]->localPosition(), host::Vec3(1320.0f * static_cast<float>(i), 40.0f, 3.0f));
+    EXPECT_EQ(s.m_Pages[static_cast<size_t>(i)]->localPosition(),
+              host::Vec3(1320.0f * static_cast<float>(i), 40.0f, 3.0f));
   }
   EXPECT_EQ(swiper->m_MinPosition, host::Vec3(-2640.0f, 0.0f, 0.0f));
   EXPECT_FLOAT_EQ(swiper->m_Snap.m_Value, -1320.0f);
@@ -85,8 +86,8 @@ TEST_F(PageScrollerTest, TheDotFollowsTheNearestPage) {
   };
   // Pages every 1320: -700 is nearer page 1; -660 ties and keeps page 0;
   // page 2 has no dot of its own; a strip 9999 or more away leaves page 0.
-  const std::vector<Case> cases = {{0.0f, 0.0f}, {-700.0f, 100.0f}, {-660.0f, 0.0f},
-                                   {-2640.0f, 100.0f}, {20000.0f, 0.0f}};
+  const std::vector<Case> cases = {
+      {0.0f, 0.0f}, {-700.0f, 100.0f}, {-660.0f, 0.0f}, {-2640.0f, 100.0f}, {20000.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parentX);
     s.m_PageParent->setPosition({c.parentX, 0.0f, 0.0f});

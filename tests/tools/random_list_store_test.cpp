@@ -110,8 +110,8 @@ TEST(RandomListStore, EditsLandOnTheEntrysOwnElementBesideCommentsAndForeignChil
   EXPECT_EQ(store.EditItem(id, 5, "x"), Result::NoEntry);
 
   const std::string text = d.text();
-  for (const char* kept : {"<!-- my lists -->", "<note>keep me</note>", "<!-- first -->", "<item>no data</item>",
-                           "<other", "nameless"})
+  for (const char* kept :
+       {"<!-- my lists -->", "<note>keep me</note>", "<!-- first -->", "<item>no data</item>", "<other", "nameless"})
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " lost:\n" << text;
   EXPECT_EQ(text.find("Cat"), std::string::npos) << text;
   EXPECT_EQ(text.find("Dog"), std::string::npos) << text;
@@ -168,10 +168,9 @@ TEST(RandomListStore, TextIsCleanedAndCapped) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {"  Tea\tor\ncoffee\x7f  ", 60, "Teaorcoffee"},
-      {std::string(70, 'a'), 60, std::string(60, 'a')},
-      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},           // never cut inside a character
-      {"ok\xFF\xC3(\xC2\x85!", 60, "ok(!"},              // bad bytes and a C1 control dropped
+      {"  Tea\tor\ncoffee\x7f  ", 60, "Teaorcoffee"}, {std::string(70, 'a'), 60, std::string(60, 'a')},
+      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},  // never cut inside a character
+      {"ok\xFF\xC3(\xC2\x85!", 60, "ok(!"},   // bad bytes and a C1 control dropped
       {"\xE2\x82\xAC 5", 60, "\xE2\x82\xAC 5"},
   };
   for (const Case& c : cases) EXPECT_EQ(CRandomListStore::CleanText(c.in, c.cap), c.out) << c.in;
@@ -201,11 +200,11 @@ TEST(RandomListStore, AListHoldsAtMostAThousandEntries) {
 
 TEST(RandomListStore, DamagedFilesAreMovedAsideAndBuiltInListsStay) {
   const std::vector<std::string> damaged = {
-      "<lists><list name=\"Half",                        // truncated
-      std::string("\x00\xFF\x13junk\x00", 9),              // binary junk
-      "<lists></lists><lists/>",                          // two roots
-      "<shopping><list name=\"x\"/></shopping>",         // not lists
-      "",                                                 // empty
+      "<lists><list name=\"Half",                 // truncated
+      std::string("\x00\xFF\x13junk\x00", 9),     // binary junk
+      "<lists></lists><lists/>",                  // two roots
+      "<shopping><list name=\"x\"/></shopping>",  // not lists
+      "",                                         // empty
   };
   for (const std::string& bytes : damaged) {
     ListsDir d;
@@ -286,12 +285,9 @@ TEST(RandomListStore, BuiltInListsInEveryLanguageWithEnglishFallback) {
   struct Case {
     std::string language, firstList, firstEntry;
   };
-  const std::vector<Case> cases = {{"English", "Yes or no", "Yes"},
-                                   {"German", "Ja oder nein", "Ja"},
-                                   {"French", "Oui ou non", "Oui"},
-                                   {"Spanish", "S\xC3\xAD o no", "S\xC3\xAD"},
-                                   {"Klingon", "Yes or no", "Yes"},
-                                   {"../English", "Yes or no", "Yes"},
+  const std::vector<Case> cases = {{"English", "Yes or no", "Yes"}, {"German", "Ja oder nein", "Ja"},
+                                   {"French", "Oui ou non", "Oui"}, {"Spanish", "S\xC3\xAD o no", "S\xC3\xAD"},
+                                   {"Klingon", "Yes or no", "Yes"}, {"../English", "Yes or no", "Yes"},
                                    {"", "Yes or no", "Yes"}};
   std::vector<size_t> shape;  // every language offers the same lists with as many entries
   for (const Case& c : cases) {

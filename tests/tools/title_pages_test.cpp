@@ -125,7 +125,8 @@ TEST_F(TitlePagesTest, SevenToolsMakeAFullPageAndAPageOfOneInTitleOrder) {
   const host::SceneObject* first = scroller->m_Pages[0]->findChild("Lottery");
   const host::SceneObject* fourth = scroller->m_Pages[0]->findChild("Tie");
   EXPECT_EQ(first->localPosition(), title->m_FirstToolPosition);
-  EXPECT_EQ(fourth->localPosition(), title->m_FirstToolPosition + host::Vec3(title->m_ToolSpacing.x, title->m_ToolSpacing.y, 0.0f));
+  EXPECT_EQ(fourth->localPosition(),
+            title->m_FirstToolPosition + host::Vec3(title->m_ToolSpacing.x, title->m_ToolSpacing.y, 0.0f));
   EXPECT_EQ(text(*first, "Description"), "(none)");
   const host::SceneObject* alone = page1->findChild("Wheel");
   EXPECT_EQ(alone->localPosition(), host::Vec3(0.0f));

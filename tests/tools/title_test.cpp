@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "host/input.h"
 #include "animation/CLegacyArrayFade.h"
+#include "host/input.h"
 #include "tools/CTitle.h"
-#include "widgets/CBackKeyMessages.h"
 #include "tools_fixture.h"
+#include "widgets/CBackKeyMessages.h"
 
 namespace tools_test {
 namespace {

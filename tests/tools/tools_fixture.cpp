@@ -23,15 +23,18 @@ std::string AtlasText(const std::vector<AtlasImage>& _images) {
 
 std::string NumberBoxObject(const char* _name, const char* _text) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CEditBox", "fields": {
-      "m_Label": "Tool/)" + _name + R"(/Text#CBaseBitmapFont",
-      "m_TextSettings": { "m_Type": "NumbersOnly", "m_Text": ")" + _text + R"(",
+      "m_Label": "Tool/)" +
+         _name + R"(/Text#CBaseBitmapFont",
+      "m_TextSettings": { "m_Type": "NumbersOnly", "m_Text": ")" +
+         _text + R"(",
                           "m_MinMaxValues": [-2147483648, 2147483647] } } } ],
       "children": [ { "name": "Text", "components": [ { "type": "CBaseBitmapFont" } ] } ] })";
 }
 
 std::string CheckBoxObject(const char* _name, bool _checked) {
   return std::string(R"({ "name": ")") + _name + R"(", "components": [ { "type": "CCheckBox", "fields": {
-      "m_Tick": "Tool/)" + _name + R"(/Tick", "m_InitialValue": )" + (_checked ? "true" : "false") +
+      "m_Tick": "Tool/)" +
+         _name + R"(/Tick", "m_InitialValue": )" + (_checked ? "true" : "false") +
          R"( } } ], "children": [ { "name": "Tick" } ] })";
 }
 

@@ -60,7 +60,8 @@ std::string WhackScene() {
                         { "name": "Disc", "components": [ { "type": "CSprite", "fields": { "m_Misc": { "m_Filename": "disc.png" } } } ] } ] },
         { "name": "Duplicates", "components": [ { "type": "CCheckBox", "fields": { "m_Tick": "Tool/Duplicates/Tick", "m_InitialValue": false } } ],
           "children": [ { "name": "Tick" } ] },
-        )") + NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "90") + R"(,
+        )") +
+         NumberBoxObject("Min", "1") + "," + NumberBoxObject("Max", "90") + R"(,
         { "name": "History", "components": [ { "type": "CSwiper", "fields": { "m_ObjectToUpdate": "Tool/History/Scroll" } } ],
           "children": [ { "name": "Scroll" } ] } ] },
     { "name": "Ball", "template": true, "components": [ { "type": "CBallPrefab", "fields": {

@@ -62,7 +62,8 @@ TEST(WheelLayout, GivesStripsStepAndFirstAnglesPerCount) {
 }
 
 TEST(WheelFlick, SpeedFollowsTheDragsDuration) {
-  const std::array<std::pair<float, float>, 6> rows{{{0.1f, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.5f}, {0.75f, 0.25f}, {2.0f, 0.25f}, {0.0f, 0.75f}}};
+  const std::array<std::pair<float, float>, 6> rows{
+      {{0.1f, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.5f}, {0.75f, 0.25f}, {2.0f, 0.25f}, {0.0f, 0.75f}}};
   for (const auto& [time, speed] : rows) EXPECT_NEAR(CSpinTheWheel::FlickSpeed(time), speed, 1e-6f) << time;
 }
 
@@ -74,13 +75,13 @@ TEST(WheelWinner, IsTheSegmentUnderThePointerAtItsBoundaries) {
     float edge;
     int segment;
   };
-  const std::array<Row, 10> rows{{{0.0f, 0},       // exactly on the first edge
-                                  {0.01f, 3},      // the edge just past the pointer: the last segment
+  const std::array<Row, 10> rows{{{0.0f, 0},   // exactly on the first edge
+                                  {0.01f, 3},  // the edge just past the pointer: the last segment
                                   {-0.01f, 0},
-                                  {-90.0f, 1},     // exactly on the second edge
+                                  {-90.0f, 1},  // exactly on the second edge
                                   {-89.99f, 0},
                                   {-90.01f, 1},
-                                  {270.0f, 1},     // the same edge a turn on
+                                  {270.0f, 1},  // the same edge a turn on
                                   {-270.0f, 3},
                                   {-359.99f, 3},
                                   {725.0f, 3}}};
@@ -185,7 +186,7 @@ class WheelTest : public ToolsTest {
         return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
       };
       const float d1 = side(w.apex, w.top), d2 = side(w.top, w.corner), d3 = side(w.corner, w.apex);
-      const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
       if (!(neg && pos)) out.push_back(w.segment);
     }
     return out;
@@ -262,7 +263,8 @@ TEST_F(WheelTest, LoadsBuildsEnoughStripsAndLaysOutEveryCountWhole) {
 
 TEST_F(WheelTest, ColoursWrapByTheListAndAlphaWaitsForAppLoaded) {
   manager->m_BallColourValues.resize(3);
-  for (size_t i = 0; i < 3; ++i) manager->m_BallColourValues[i].m_Colour = host::Color(0.1f * static_cast<float>(i + 1), 0.0f, 0.0f, 0.5f);
+  for (size_t i = 0; i < 3; ++i)
+    manager->m_BallColourValues[i].m_Colour = host::Color(0.1f * static_cast<float>(i + 1), 0.0f, 0.0f, 0.5f);
   tool->object().setActive(true);
   frame(0.02f);
   const auto stripOf = [&](int _segment) -> const CSprite& {

@@ -72,11 +72,11 @@ TEST_F(CheckBoxTest, ToggledInARadioGroupEveryBoxHearsUncheckedOnceThenTheToggle
   recorder->heard.clear();
 
   boxes[1]->object().sendMessage("Toggle", std::string());
-  const std::vector<std::string> expected{
-      "0", "0", "unchecked:A", "0", "0", "unchecked:B", "0", "0", "unchecked:C",  // the group clears all
-      "1", "1", "checked:B",                                                      // and selects B
-      "1", "1", "checked:B",                                                      // B applies its state again
-      "toggled:B"};
+  const std::vector<std::string> expected{"0",           "0", "unchecked:A", "0",           "0",
+                                          "unchecked:B", "0", "0",           "unchecked:C",  // the group clears all
+                                          "1",           "1", "checked:B",                   // and selects B
+                                          "1",           "1", "checked:B",  // B applies its state again
+                                          "toggled:B"};
   EXPECT_EQ(recorder->heard, expected);
   for (size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_EQ(boxes[i]->Checked(), i == 1);
@@ -120,10 +120,10 @@ TEST_F(CheckBoxTest, TheFirstFixedStepLoadsOrStoresTheStateAndTellsTheListeners)
     const char* stored;
   };
   const Case cases[] = {
-      {"fresh", true, true, "1"},        // no stored value: the configured state is stored
+      {"fresh", true, true, "1"},  // no stored value: the configured state is stored
       {"freshOff", false, false, "0"},
-      {"loadedOn", false, true, "1"},    // a stored state wins
-      {"damaged", true, true, "1"},      // neither 1 nor 0: the configured state, stored over the bad text
+      {"loadedOn", false, true, "1"},  // a stored state wins
+      {"damaged", true, true, "1"},    // neither 1 nor 0: the configured state, stored over the bad text
   };
   host::ScopedLogCapture log;
   for (const Case& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(ToggleTest, ToggleSlidesTheKnobAtItsSpeedSendingTheListAtBothEndsAndIgnor
   EXPECT_EQ(Stored("sound"), "0");
   frames(12);
   EXPECT_NEAR(toggle.m_Toggle->position().x, 48.0f, 0.01f);  // 2 x 0.02 of the way per step
-  toggle.Toggle("");  // ignored while it slides
+  toggle.Toggle("");                                         // ignored while it slides
   EXPECT_EQ(toggle.m_State, ToggleState::AnimatingOff);
   int steps = 12;
   while (toggle.m_State == ToggleState::AnimatingOff && steps < 40) {

@@ -27,7 +27,9 @@ class EditRecorder : public host::Component {
 
  public:
   static void describe(host::TypeBuilder<EditRecorder>& t) {
-    t.op("Finished", &EditRecorder::Finished).op("Editing", &EditRecorder::Editing).op("Refused", &EditRecorder::Refused);
+    t.op("Finished", &EditRecorder::Finished)
+        .op("Editing", &EditRecorder::Editing)
+        .op("Refused", &EditRecorder::Refused);
   }
   void Finished(std::string _text) { finished.push_back(std::move(_text)); }
   void Editing() { ++edits; }
@@ -100,20 +102,20 @@ TEST_F(EditBoxTest, AFinishedTextIsCheckedThenStoredAndSentOrTheValueFromBeforeE
       {Type::NumbersOnly, 1, 99, "1", true},
       {Type::NumbersOnly, 1, 99, "99", true},
       {Type::NumbersOnly, 1, 99, "100", false},
-      {Type::NumbersOnly, 1, 99, "5x", false},     // trailing garbage
-      {Type::NumbersOnly, 1, 99, "12.5", false},   // not whole
+      {Type::NumbersOnly, 1, 99, "5x", false},    // trailing garbage
+      {Type::NumbersOnly, 1, 99, "12.5", false},  // not whole
       {Type::NumbersOnly, 1, 99, "", false},
-      {Type::NumbersOnly, 1, 99, " 42 ", true},    // spaces around and a sign are the integer parser's
+      {Type::NumbersOnly, 1, 99, " 42 ", true},  // spaces around and a sign are the integer parser's
       {Type::NumbersOnly, 1, 99, "+8", true},
       {Type::NumbersOnly, 1, 99, "1,5", false},
       {Type::NumbersOnly, -3e9f, 3e9f, "2147483647", true},
       {Type::NumbersOnly, -3e9f, 3e9f, "2147483648", false},  // past the 32-bit range
       {Type::NumbersOnly, -3e9f, 3e9f, "-2147483649", false},
-      {Type::NumbersOnly, -1, -1, "-1", true},     // the default range lets only -1 through
+      {Type::NumbersOnly, -1, -1, "-1", true},  // the default range lets only -1 through
       {Type::NumbersOnly, -1, -1, "0", false},
-      {Type::LettersOnly, -1, -1, "123", true},    // no type but NumbersOnly checks anything
+      {Type::LettersOnly, -1, -1, "123", true},  // no type but NumbersOnly checks anything
       {Type::Default, -1, -1, "Salt and pepper", true},
-      {Type::Default, -1, -1, "a,b", false},       // a separator would add fields downstream
+      {Type::Default, -1, -1, "a,b", false},  // a separator would add fields downstream
       {Type::Default, -1, -1, "a|b", false},
       {Type::Default, -1, -1, "a,b", true, true},  // unless the box keeps its text on its own
   };
@@ -151,9 +153,22 @@ TEST_F(EditBoxTest, ACancelledOrLostKeyboardPutsBackTheValueAndTheLabelAndSendsN
   };
   const Case cases[] = {
       {"escape", [&] { press(Key::Back); }},
-      {"focus lost", [&] { host::Keyboard::shared().loseFocus(); frames(1); }},
-      {"another keyboard opened", [&] { (void)host::Keyboard::shared().open("elsewhere"); frames(1); }},
-      {"edited twice, then escape", [&] { box.Edit(); type("99"); press(Key::Back); }},
+      {"focus lost",
+       [&] {
+         host::Keyboard::shared().loseFocus();
+         frames(1);
+       }},
+      {"another keyboard opened",
+       [&] {
+         (void)host::Keyboard::shared().open("elsewhere");
+         frames(1);
+       }},
+      {"edited twice, then escape",
+       [&] {
+         box.Edit();
+         type("99");
+         press(Key::Back);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +263,8 @@ class NameEntryTest : public EditBoxTest {
     entry.m_SavedSettingsValue = "playerName";
     for (int i = 0; i < 3; ++i) {
       CMobileNameEntry::CFinishMessageData group;
-      group.m_OnFinishEntryMessages.push_back(To(*recorders.emplace_back(&world.createObject("Group").addComponent<EditRecorder>()), "Finished"));
+      group.m_OnFinishEntryMessages.push_back(
+          To(*recorders.emplace_back(&world.createObject("Group").addComponent<EditRecorder>()), "Finished"));
       entry.m_FinishEntryMessages.push_back(group);
     }
     frames(1);

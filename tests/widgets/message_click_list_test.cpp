@@ -72,9 +72,9 @@ TEST_F(ClickListTest, EnableAndDisableTimeReadTheirPartsAndTheTimerRestoresTheSt
     float timer;
   };
   const Case cases[] = {
-      {"Enable", "0", false, false, 0.0f},       {"Enable", "TRUE", true, true, 0.0f},
-      {"Enable", "maybe", true, true, 0.0f},     {"Enable", "", true, true, 0.0f},
-      {"Enable", "0,0.5", false, false, 0.5f},   {"Enable", "1,0.25", false, false, 0.25f},
+      {"Enable", "0", false, false, 0.0f},         {"Enable", "TRUE", true, true, 0.0f},
+      {"Enable", "maybe", true, true, 0.0f},       {"Enable", "", true, true, 0.0f},
+      {"Enable", "0,0.5", false, false, 0.5f},     {"Enable", "1,0.25", false, false, 0.25f},
       {"Enable", "1, 0.25 ,x", true, true, 0.25f}, {"DisableTime", "0.3", false, false, 0.3f},
   };
   for (const Case& c : cases) {

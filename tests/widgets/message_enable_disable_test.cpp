@@ -46,10 +46,10 @@ TEST_F(MessageTest, EnableDisableToggleSwitchesTheOnOrOffRecordAndItsInverse) {
     std::array<bool, 4> active;  // OnEnable, OnDisable, OffEnable, OffDisable
   };
   const Case cases[] = {
-      {true, "on", {true, false, true, true}},          {true, "off", {true, true, true, false}},
-      {true, "ON INVERT", {false, true, true, true}},   {true, "Off Invert", {true, true, false, true}},
-      {true, "invert", {true, true, true, true}},       {true, "on,off", {true, true, true, true}},
-      {false, "On", {true, false, false, false}},       {false, "off", {false, false, true, false}},
+      {true, "on", {true, false, true, true}},           {true, "off", {true, true, true, false}},
+      {true, "ON INVERT", {false, true, true, true}},    {true, "Off Invert", {true, true, false, true}},
+      {true, "invert", {true, true, true, true}},        {true, "on,off", {true, true, true, true}},
+      {false, "On", {true, false, false, false}},        {false, "off", {false, false, true, false}},
       {false, "on invert", {false, true, false, false}}, {false, "off invert", {false, false, false, true}},
       {false, "", {false, false, false, false}},
   };

@@ -17,6 +17,7 @@
 #include "core/Game.h"
 #include "graphics/CAtlasManager.h"
 #include "graphics/CSprite.h"
+#include "graphics/graphics_fixture.h"
 #include "host/camera.h"
 #include "host/input.h"
 #include "host/log.h"
@@ -25,7 +26,6 @@
 #include "host/resources.h"
 #include "host/scene.h"
 #include "host/temp_dir.h"
-#include "graphics/graphics_fixture.h"
 
 namespace message_test {
 
@@ -74,8 +74,8 @@ inline MessageData To(host::Component& _target, const char* _method, const char*
 inline std::string OneImageAtlas(const std::string& _file, int _w, int _h) {
   const std::string size = std::to_string(_w) + "," + std::to_string(_h);
   return "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">"
-         "<Image id=\"0\" size=\"" + size + "\" trim=\"" + size +
-         "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + _file +
+         "<Image id=\"0\" size=\"" +
+         size + "\" trim=\"" + size + "\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + _file +
          "\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,1,1\"/></Sheet></Sheets></Settings>";
 }
 

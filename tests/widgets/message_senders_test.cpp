@@ -106,7 +106,7 @@ TEST_F(MessageTest, AListThatRepeatsItsSenderAfterADelayKeepsRepeating) {
   send.m_OnStart = true;
   send.m_TimedEvent = 0.1f;
   send.m_Messages = {To(*recorder, "Nothing"), To(send, "ProcessMessages")};
-  frames(51);  // 1.02 s
+  frames(51);                                // 1.02 s
   EXPECT_GE(recorder->count("Nothing"), 8);  // every 5 or 6 steps, as float rounding falls
   EXPECT_LE(recorder->count("Nothing"), 10);
 }
@@ -140,9 +140,9 @@ TEST_F(MessageTest, V2RepeatsEverySecondWhileLoopingAndRetriesAfterARefusal) {
     bool refuseFirst;  // the rule refuses until 1.5 s have passed
     int sentIn5s;
   };
-  for (const Case c : {Case{_LoopType::Loop, false, 5}, Case{_LoopType::None, false, 1},
-                       Case{_LoopType::PingPong, false, 1}, Case{_LoopType::Loop, true, 4},
-                       Case{_LoopType::None, true, 0}}) {
+  for (const Case c :
+       {Case{_LoopType::Loop, false, 5}, Case{_LoopType::None, false, 1}, Case{_LoopType::PingPong, false, 1},
+        Case{_LoopType::Loop, true, 4}, Case{_LoopType::None, true, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.loop) * 10 + c.refuseFirst);
     host::SceneObject& o = world.createObject("V2");
     o.setActive(false);

@@ -90,8 +90,9 @@ TEST_F(SliderTest, ATouchOnTheBarSetsTheValueOverTheWholeRangeAndMovesTheDisc) {
   };
   // The span is max + 1 - min: the middle reads 50 (50.5 truncated) and the
   // last stretch of the bar reads 100; the padding still counts, clamped.
-  const Case cases[] = {{-100.0f, 0.0f}, {0.0f, 50.0f},  {99.0f, 100.0f}, {-105.0f, 0.0f},
-                        {105.0f, 100.0f}, {150.0f, 100.0f} /* outside: unchanged */, {-50.0f, 25.0f}};
+  const Case cases[] = {{-100.0f, 0.0f}, {0.0f, 50.0f},    {99.0f, 100.0f},
+                        {-105.0f, 0.0f}, {105.0f, 100.0f}, {150.0f, 100.0f} /* outside: unchanged */,
+                        {-50.0f, 25.0f}};
   for (const Case c : cases) {
     SCOPED_TRACE(c.x);
     const float before = slider.Value();
@@ -166,9 +167,9 @@ TEST_F(SliderTest, AStoredValueIsLoadedAtTheFirstStepsAndTheDoubleClickTimeNever
   };
   const Case cases[] = {
       {"50", 100.0f, 50.0f, 0.7f, "50"},
-      {"200", 200.0f, 200.0f, 0.0f, "200"},  // 1.25 - 2.2 would be negative
-      {"150", 100.0f, 100.0f, 0.15f, "100"},  // outside the range: clamped, and stored so
-      {"junk", 100.0f, 40.0f, 1.25f - 40.0f * 0.011f, "40"},  // logged; the value stays and replaces the bad text
+      {"200", 200.0f, 200.0f, 0.0f, "200"},                    // 1.25 - 2.2 would be negative
+      {"150", 100.0f, 100.0f, 0.15f, "100"},                   // outside the range: clamped, and stored so
+      {"junk", 100.0f, 40.0f, 1.25f - 40.0f * 0.011f, "40"},   // logged; the value stays and replaces the bad text
       {nullptr, 100.0f, 40.0f, 1.25f - 40.0f * 0.011f, "40"},  // nothing stored: the value is
   };
   for (const Case& c : cases) {

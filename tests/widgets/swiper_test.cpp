@@ -23,7 +23,9 @@ class SwipeRecorder : public host::Component {
 
  public:
   static void describe(host::TypeBuilder<SwipeRecorder>& t) {
-    t.op("Started", &SwipeRecorder::Started).op("Released", &SwipeRecorder::Released).op("Snapped", &SwipeRecorder::Snapped);
+    t.op("Started", &SwipeRecorder::Started)
+        .op("Released", &SwipeRecorder::Released)
+        .op("Snapped", &SwipeRecorder::Snapped);
   }
   void Started() { ++starts; }
   void Released(host::SceneObject* _swiper) {
@@ -121,8 +123,8 @@ TEST_F(SwiperTest, ADragMovesTheTargetThenInertiaRunsFortyFourShrinkingStepsWhat
 TEST_F(SwiperTest, PulledPastTheMinimumItSpringsBackAQuarterOfTheGapEachStepAndRestsJustInside) {
   swiper->m_MinPosition.x = 0.0f;
   drag({{0.0f, 0.0f}, {-100.0f, 0.0f}, {-100.0f, 0.0f}});  // held still before the lift: no inertia
-  EXPECT_FLOAT_EQ(swiper->OffsetPosition().x, -100.0f);  // no spring-back while dragging
-  frames(1);                                             // the release is handled
+  EXPECT_FLOAT_EQ(swiper->OffsetPosition().x, -100.0f);    // no spring-back while dragging
+  frames(1);                                               // the release is handled
 
   std::vector<float> xs;
   for (int i = 0; i < 40; ++i) {
@@ -131,10 +133,10 @@ TEST_F(SwiperTest, PulledPastTheMinimumItSpringsBackAQuarterOfTheGapEachStepAndR
   }
   EXPECT_NEAR(xs[0], -76.0f, 1e-3f);  // 24 % of the gap at 12 per second and 0.02 s steps
   EXPECT_NEAR(xs[1], -57.76f, 1e-3f);
-  EXPECT_LT(xs[28], -0.01f);          // after 29 steps still outside
-  EXPECT_GE(xs[29], 0.0f);            // after 30 at the limit, under 0.01 inside
+  EXPECT_LT(xs[28], -0.01f);  // after 29 steps still outside
+  EXPECT_GE(xs[29], 0.0f);    // after 30 at the limit, under 0.01 inside
   EXPECT_LT(xs[29], 0.01f);
-  EXPECT_FLOAT_EQ(xs[39], xs[29]);    // and at rest
+  EXPECT_FLOAT_EQ(xs[39], xs[29]);  // and at rest
   EXPECT_FLOAT_EQ(target->localPosition().x, xs[39]);
 }
 
@@ -198,7 +200,7 @@ TEST_F(SwiperTest, TheReleaseRecordTellsATapFromASwipeAndGivesTheBearing) {
     bool swipe;  // a horizontal distance of 10 or more
   };
   const Case cases[] = {
-      {{40.0f, 0.0f}, 90.0f, true},   {{-40.0f, 0.0f}, 270.0f, true}, {{0.0f, 40.0f}, 360.0f, false},
+      {{40.0f, 0.0f}, 90.0f, true},    {{-40.0f, 0.0f}, 270.0f, true}, {{0.0f, 40.0f}, 360.0f, false},
       {{0.0f, -40.0f}, 180.0f, false}, {{6.0f, 0.0f}, 90.0f, false},
   };
   for (const Case& c : cases) {
