@@ -26,12 +26,7 @@ namespace {
 
 using Layout = CSpinTheWheel::Layout;
 
-struct FixedSeed {
-  explicit FixedSeed(uint64_t _seed) { host::Random::fixSeed(_seed); }
-  ~FixedSeed() { host::Random::fixSeed(std::nullopt); }
-  FixedSeed(const FixedSeed&) = delete;
-  FixedSeed& operator=(const FixedSeed&) = delete;
-};
+using host::test::FixedSeed;
 
 TEST(WheelLayout, GivesStripsStepAndFirstAnglesPerCount) {
   struct Row {
@@ -94,6 +89,10 @@ TEST(WheelWinner, IsTheSegmentUnderThePointerAtItsBoundaries) {
 // the strip.
 class WheelTest : public ToolsTest {
  protected:
+  // A fair spin adds a random turn: one seed for every test, so a wheel that
+  // comes to rest within a hair of an edge (where the pointer's segment is a
+  // matter of rounding) fails always or never, not now and then.
+  FixedSeed seed_{2015};
   void SetUp() override {
     ToolsTest::SetUp();
     game->m_LogSettings.m_LogTypes = 0;
