@@ -373,15 +373,11 @@ void BM_CardsToolIdleFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) app.frame();
-  CRandomCards* tool = app.world.findFirst<CRandomCards>();
-  const CToolEntry* entry = tool ? tool->object().getComponent<CToolEntry>() : nullptr;
-  CTitle* title = CTitle::Instance();
-  if (!entry || !title) {
+  CRandomCards* tool = OpenTool<CRandomCards>(app);
+  if (!tool) {
     state.SkipWithError("no cards tool on the title");
     return;
   }
-  title->Clicked(std::to_string(entry->m_ToolId));
-  for (int i = 0; i < 60; ++i) app.frame();
   if (CSlider* slider = tool->m_Slider.get()) slider->SetValue(3.0f);
   for (int deal = 0; deal < 2; ++deal) {
     tool->DrawCards();
@@ -585,10 +581,7 @@ void WheelFrame(benchmark::State& state, bool spinning) {
     return;
   }
   for (int i = 0; i < 120; ++i) app.frame();
-  CSpinTheWheel* wheel = app.world.findFirst<CSpinTheWheel>();
-  const CToolEntry* entry = wheel ? wheel->object().getComponent<CToolEntry>() : nullptr;
-  if (CTitle* title = CTitle::Instance(); title && entry) title->Clicked(std::to_string(entry->m_ToolId));
-  for (int i = 0; i < 60; ++i) app.frame();
+  CSpinTheWheel* wheel = OpenTool<CSpinTheWheel>(app);
   if (!wheel || !wheel->IsLoaded()) {
     state.SkipWithError("the wheel tool did not open");
     return;
