@@ -82,6 +82,7 @@ Atlas buildAtlas(const std::vector<SourceImage>& images, const AtlasSettings& se
     image.area = {p.x + settings.extrude, p.y + settings.extrude, t.w, t.h};
 
     Bitmap piece = crop(images[i].bitmap, t);
+    image.opaque = std::all_of(piece.pixels().begin(), piece.pixels().end(), [](const Rgba& c) { return c.a == 255; });
     // Deep enough for the repeated border and a little scaling beyond it.
     bleedColour(piece, settings.extrude + 2);
     Bitmap& sheet = atlas.sheets[static_cast<size_t>(p.sheet)].pixels;
@@ -145,6 +146,7 @@ std::string describeAtlas(const Atlas& atlas) {
       e.append_attribute("sheet") = formatNumber(image.sheet).c_str();
       e.append_attribute("scale") = formatNumber(atlas.scale).c_str();
       e.append_attribute("uv") = formatVector({a.x / w, a.y / h, (a.x + a.w) / w, (a.y + a.h) / h}).c_str();
+      if (image.opaque) e.append_attribute("opaque") = "1";
     }
   }
   std::ostringstream out;

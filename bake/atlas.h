@@ -14,7 +14,10 @@
 // trimmed image on the sheet "x,y" from the top-left, 6 file name
 // ("balls/ball_red.png"), 7 sheet index and 8 bake scale (both not read),
 // 9 UV rectangle "left,top,right,bottom" with V measured downwards from the
-// top of the sheet. Sizes are in sheet pixels.
+// top of the sheet. Sizes are in sheet pixels. After them, by name and only
+// on an image whose every pixel is fully opaque: opaque="1" (a reader that
+// does not know it loses nothing but the chance to draw the image without
+// blending).
 
 #include <filesystem>
 #include <string>
@@ -54,6 +57,9 @@ struct AtlasImage {
   int trimBottom = 0;
   int sheet = 0;
   Rect area;  // the trimmed image on its sheet
+  // Every pixel of the trimmed image (and so of its repeated border) has
+  // alpha 255: drawn in opaque colours it covers what is behind it.
+  bool opaque = false;
 };
 
 struct AtlasSheet {

@@ -35,11 +35,12 @@
 //
 // Both sides sample their textures linearly (testsprite2 is given SDL's
 // scale-quality hint; its default, the nearest texel, reads a quarter as
-// much). Every frame of ours is drawn in full: our frame starts with a
-// clear, as theirs does. (A frame that started by filling the screen with
-// an opaque rectangle let Mesa's rasteriser drop the whole previous frame
-// unrasterised, since neither side's present waits for the picture; that
-// made our figure look several times better than it was.)
+// much). Every frame of ours is drawn in full: our headless present flushes
+// OpenGL as a window's swap does. (Unflushed, Mesa's rasteriser keeps the
+// frames queued, and our frame's first draw, the opaque background over the
+// whole screen, let it drop every queued frame unrasterised: our figure
+// then looked several times better than it was. Theirs draws only blended
+// sprites, so nothing of theirs can be dropped.)
 //
 // Options: --no-target (the ratio is printed, not judged: for short runs on
 // busy machines; the draw calls are still checked),
@@ -322,6 +323,7 @@ double coveredPixels(const host::World& world) {
 struct Ours {
   double msPerFrame = 0.0;
   double updateMs = 0.0, renderMs = 0.0, presentMs = 0.0;  // per frame, the final wait in present
+  double rebuiltPerFrame = 0.0;                            // drawers rebuilt a frame: 300 while every ball moves
   int64_t frames = 0;
   host::RenderStats stats;
 };
@@ -334,6 +336,7 @@ struct OurRun {
 
   using Clock = std::chrono::steady_clock;
   Clock::duration update{}, render{}, present{};
+  int64_t rebuilt = 0;  // drawers rebuilt, summed over the measured frames
 
   void frame() {
     const auto t0 = Clock::now();
@@ -343,6 +346,7 @@ struct OurRun {
     const auto t2 = Clock::now();
     target->present();
     const auto t3 = Clock::now();
+    rebuilt += renderer->stats().meshesRebuilt;
     update += t1 - t0;
     render += t2 - t1;
     present += t3 - t2;
@@ -352,6 +356,7 @@ struct OurRun {
     for (int i = 0; i < (warm ? 10 : warmup); ++i) frame();
     warm = true;
     update = render = present = {};
+    rebuilt = 0;
     const auto start = Clock::now();
     for (int64_t i = 0; i < frames; ++i) frame();
     // The driver may still be drawing the last frames handed to it; reading
@@ -369,6 +374,7 @@ struct OurRun {
     o.presentMs = ms(present);
     o.frames = frames;
     o.stats = renderer->stats();
+    o.rebuiltPerFrame = static_cast<double>(rebuilt) / n;
     return o;
   }
 };
@@ -591,8 +597,11 @@ int main(int argc, char** argv) {
     ourMs.push_back(last.msPerFrame);
     theirMs.push_back(theirs.msPerFrame);
     ratios.push_back(last.msPerFrame / theirs.msPerFrame);
-    std::printf("round %d: ours %.3f ms/frame, testsprite2 %.3f ms/frame (%lld frames each), ratio %.2f\n", round,
-                last.msPerFrame, theirs.msPerFrame, static_cast<long long>(theirs.frames), ratios.back());
+    std::printf(
+        "round %d: ours %.3f ms/frame, testsprite2 %.3f ms/frame (%lld frames each), ratio %.2f; %.1f of our drawers "
+        "rebuilt a frame\n",
+        round, last.msPerFrame, theirs.msPerFrame, static_cast<long long>(theirs.frames), ratios.back(),
+        last.rebuiltPerFrame);
     std::fflush(stdout);
   }
   if (!options.lottery && last.stats.meshesDrawn != kSprites) {

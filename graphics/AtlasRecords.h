@@ -32,6 +32,7 @@ class CImageMetaData {
   host::Vec2 m_TrimSize{0.0f};      // packed size: the size a sprite draws it at
   host::Vec4 m_TrimPosition{0.0f};  // trim amounts of the source image
   host::Vec4 m_UV{0.0f};            // x left U, y bottom V, z right U, w top V (V upwards)
+  bool m_Opaque = false;            // every pixel has alpha 255 (the description's opaque="1")
 };
 
 class CImageData {

@@ -255,6 +255,9 @@ void CAtlasManager::LoadImages(const host::XmlNode& _node, const std::shared_ptr
     image->m_Filename = CleanFilename(AttributeAt(node, 6, src, element));
     const host::Vec4 uv = Parsed([&] { return Util::Parse4(uvText); }, src, element, "UV rectangle");
     meta.m_UV = {uv.x, 1.0f - uv.w, uv.z, 1.0f - uv.y};
+    // Optional, after the attributes read by place: anything but "1" is a
+    // blended image, which draws correctly in any case.
+    meta.m_Opaque = node.attribute("opaque").value_or("") == "1";
     m_Filenames.push_back(image->m_Filename);
     m_ImageData.push_back(std::move(image));
   }

@@ -376,9 +376,22 @@ void UIQuadObject::Rebuild() {
       mesh->uv = m_UV;
       mesh->colors = m_Colours;
       mesh->indices = m_Indices;
+      mesh->opaque = SamplesOnlyOpaqueArt();
       mesh->markChanged();
     }
   m_Dirty = false;
+}
+
+// Whether every UV of the quads lies on this quad's atlas image and the image
+// is fully opaque. A quad that moved its UVs elsewhere (a letter, a frame of
+// a flip-book, an override) is taken as blended.
+bool UIQuadObject::SamplesOnlyOpaqueArt() const {
+  if (!m_AtlasData || !m_AtlasData->m_MetaData.m_Opaque || m_UV.empty()) return false;
+  const host::Vec4& area = m_AtlasData->m_MetaData.m_UV;  // left, bottom, right, top
+  constexpr float kSlack = 1e-6f;
+  return std::all_of(m_UV.begin(), m_UV.end(), [&](const host::Vec2& uv) {
+    return uv.x >= area.x - kSlack && uv.x <= area.z + kSlack && uv.y >= area.y - kSlack && uv.y <= area.w + kSlack;
+  });
 }
 
 // ---- colours ------------------------------------------------------------------

@@ -132,4 +132,5 @@ class UIQuadObject {
  private:
   void CalcNineSlice(float _sliceCornerSize);
   host::Mesh* TargetMesh();
+  bool SamplesOnlyOpaqueArt() const;
 };

@@ -23,6 +23,7 @@ void Mesh::clear() {
   uv.clear();
   colors.clear();
   indices.clear();
+  opaque = false;
   markChanged();
 }
 

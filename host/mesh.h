@@ -46,6 +46,11 @@ class Mesh {
   std::vector<Vec2> uv;          // one per vertex, or empty (then all zero)
   std::vector<Color> colors;     // one per vertex, RGBA 0..1, or empty (then white)
   std::vector<int32_t> indices;  // three per triangle, each < vertices.size()
+  // Set by the mesh's maker when every texel its UVs reach is fully opaque.
+  // Drawn in opaque colours with a blended material, such a mesh covers what
+  // is behind it, and the renderer draws it without blending (the same
+  // pixels for less work). clear() resets it.
+  bool opaque = false;
 
   void clear();
   void markChanged();

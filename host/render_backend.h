@@ -25,6 +25,9 @@ struct SdlTarget {
   SDL_Texture* offscreen = nullptr;  // a hardware headless target draws here, so its pixels stay readable
   bool ownsVideo = false;            // this target holds a reference on SDL's video subsystem
   std::string driver;                // the SDL renderer driver in use
+  // An OpenGL headless target's glFlush: its present hands the frame to the
+  // driver as a window's swap does (null for other targets).
+  void (*glFlush)() = nullptr;
 
   // Output size in pixels (the drawable, not the window's points).
   void outputSize(int& width, int& height) const;

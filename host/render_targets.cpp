@@ -193,13 +193,20 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, st
   }
   SDL_RendererInfo info;
   backend->driver = SDL_GetRendererInfo(backend->renderer, &info) == 0 ? info.name : "unknown";
+  if (backend->window && backend->driver.rfind("opengl", 0) == 0)
+    backend->glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
   return std::unique_ptr<HeadlessTarget>(new HeadlessTarget(std::move(backend)));
 }
 
 void HeadlessTarget::present() {
-  // Nothing to show: hand the queued work to the driver so a timed frame
-  // includes it.
-  if (backend()->renderer) SDL_RenderFlush(backend()->renderer);
+  // Nothing to show, but the frame goes to the driver as a window's swap
+  // sends it: SDL's queue first, then OpenGL's. Without the flush Mesa's
+  // rasteriser keeps frames queued, and one that starts with an opaque
+  // full-screen draw lets it drop every frame before it undrawn, so a timed
+  // run would count work that was never done.
+  if (!backend()->renderer) return;
+  SDL_RenderFlush(backend()->renderer);
+  if (backend()->glFlush) backend()->glFlush();
 }
 
 }  // namespace host

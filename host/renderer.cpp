@@ -55,6 +55,9 @@ struct Renderer::Impl {
     uint64_t loggedVersion = 0;
     float depth = 0.0f;
     bool clear = false;  // every vertex has alpha 0: a blended draw of it changes no pixel
+    // The mesh samples only opaque art (Mesh::opaque), untransformed, and
+    // every vertex has alpha 255: a blended draw of it equals an unblended one.
+    bool solid = false;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
@@ -247,6 +250,8 @@ void Renderer::Impl::rebuild(Entry& e, const MeshDrawer& drawer, const Mat4& toO
   }
   e.valid = true;
   e.clear = !anyAlpha;
+  e.solid = mesh.opaque && e.uvOffset == Vec2(0.0f) && e.uvScale == Vec2(1.0f) &&
+            std::all_of(work.begin(), work.end(), [](const WorkVertex& w) { return toByte(w.color.a) == 255; });
   const Vec4 centre = m * Vec4(mesh.localBounds().center(), 1.0f);
   e.depth = std::isfinite(centre.z) ? centre.z : 0.0f;
 
@@ -344,7 +349,10 @@ void Renderer::Impl::collect(World& world, const Camera& camera) {
       continue;
     }
     if (e.indices.empty()) continue;
-    const BlendMode blend = material ? material->shader().blend : defaultShader().blend;
+    BlendMode blend = material ? material->shader().blend : defaultShader().blend;
+    // Blending costs a read of every pixel behind; solid art has nothing to
+    // blend with (Mesa's rasteriser draws a full screen of it in half the time).
+    if (blend == BlendMode::Alpha && e.solid) blend = BlendMode::Opaque;
     // A clear mesh (an invisible touch area, a graphic faded out) costs a
     // blended pass over its pixels for nothing.
     if (e.clear && blend != BlendMode::Opaque) continue;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "bake/bake_error.h"
@@ -146,6 +147,31 @@ TEST(AtlasDescription, AttributesByIndexMatchTheSheetPixels) {
   EXPECT_EQ(read[0].trim, (std::vector<double>{5, 5, 5, 5}));
   EXPECT_EQ(read[1].trim, (std::vector<double>{0, 0, 0, 0}));  // a frame keeps its border
   EXPECT_EQ(read[1].trimSize, (std::vector<double>{24, 24}));
+}
+
+// An image is marked opaque only when every pixel it keeps after trimming
+// has alpha 255: the app then draws it without blending.
+TEST(AtlasDescription, MarksOnlyFullyOpaqueImages) {
+  Bitmap solid = patterned(20, 20, 0, 1);
+  Bitmap trimmedToSolid = patterned(30, 30, 4, 2);  // the clear margin is trimmed away
+  Bitmap oneSoftPixel = patterned(20, 20, 0, 3);
+  oneSoftPixel(7, 13).a = 254;
+  Bitmap frame = patterned(30, 30, 4, 4);  // a frame keeps its clear border
+  std::vector<SourceImage> images{{"background/solid.png", solid, TrimMode::Centred},
+                                  {"background/margin.png", trimmedToSolid, TrimMode::Centred},
+                                  {"icons/soft.png", oneSoftPixel, TrimMode::Centred},
+                                  {"frames/panel.png", frame, TrimMode::None}};
+  bake::AtlasSettings settings;
+  settings.sheetBase = "textures/atlases/test";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(bake::describeAtlas(bake::buildAtlas(images, settings)).c_str()));
+  std::map<std::string, std::string> opaque;
+  for (pugi::xml_node image : doc.document_element().first_child().first_child().children())
+    opaque[image.attribute("file").value()] = image.attribute("opaque").value();
+  EXPECT_EQ(opaque, (std::map<std::string, std::string>{{"background/solid.png", "1"},
+                                                        {"background/margin.png", "1"},
+                                                        {"icons/soft.png", ""},
+                                                        {"frames/panel.png", ""}}));
 }
 
 TEST(AtlasDescription, BordersAreRepeatedAndNeighboursKeptApart) {

@@ -267,6 +267,34 @@ TEST_F(SpriteTest, SetUVChangesOneSpriteNeverTheSharedImage) {
   EXPECT_EQ(MeshOf(b).uv[2], Vec2(0.5f, 0.75f));
 }
 
+// The atlas description marks fully opaque images; a sprite's mesh is solid
+// while all its UVs stay on such an image, so the renderer may skip the blend.
+using SolidArtTest = GraphicsTest;
+
+TEST_F(SolidArtTest, AMeshIsSolidOnlyWhileItShowsAnOpaqueImage) {
+  makeAtlas(
+      "<Settings><Sheets count=\"1\"><Sheet index=\"0\" texture=\"\">"
+      "<Image id=\"0\" size=\"10,10\" trim=\"10,10\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" "
+      "file=\"bg/solid.png\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0,0,0.5,0.5\" opaque=\"1\"/>"
+      "<Image id=\"1\" size=\"10,10\" trim=\"10,10\" trimAmounts=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" "
+      "file=\"bg/soft.png\" pivot=\"0.5,0.5\" border=\"0\" uv=\"0.5,0,1,0.5\" opaque=\"yes\"/>"
+      "</Sheet></Sheets></Settings>",
+      "opaque_atlas.xml");
+  CSprite& solid = makeSprite("Solid", "bg/solid.png");
+  CSprite& soft = makeSprite("Soft", "bg/soft.png");
+  frames(1);
+  ASSERT_EQ(MeshOf(solid).vertices.size(), 4u);
+  EXPECT_TRUE(MeshOf(solid).opaque);
+  EXPECT_FALSE(MeshOf(soft).opaque);  // only "1" marks an image opaque
+
+  // UVs moved off the image (a frame of a flip-book, an override) may reach clear texels.
+  solid.m_InternalQuadData.SetUV(0, 0.4f, 0.0f, 0.6f, 0.5f);
+  solid.m_InternalQuadData.RebuildMesh(false, true);
+  EXPECT_FALSE(MeshOf(solid).opaque);
+  solid.m_InternalQuadData.RebuildMesh(true, true);
+  EXPECT_TRUE(MeshOf(solid).opaque);
+}
+
 TEST_F(SpriteTest, SpritesOfASheetShareItsMaterialAndSetMaterialTakesACopy) {
   CSprite& a = makeSprite("A", "ui/panel.png");
   CSprite& b = makeSprite("B", "ui/panel.png");

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -371,6 +372,76 @@ TEST_F(RenderTest, AClearMeshCostsNoDrawUnlessItIsOpaque) {
   auto picture = frame();
   EXPECT_EQ(renderer->stats().triangles, 4);
   EXPECT_NE(picture->pixel(24, 24), kBlack);
+}
+
+// A mesh of solid art drawn in solid colours skips the blend: the same
+// pixels, in a batch of its own. Anything that can let the background show
+// (a vertex below alpha 255, a faded material, a UV offset off the art, a
+// mesh not marked solid) is blended as before.
+TEST_F(RenderTest, SolidArtInSolidColoursIsDrawnUnblendedAndLooksTheSame) {
+  // Three solid green texels, then a clear one: the art is the left half,
+  // and its linear samples reach only green.
+  auto sheetTexture = Texture::create(4, 1);
+  for (int x = 0; x < 3; ++x) sheetTexture->setPixel(x, 0, kGreen);
+  auto sheet = textured(sheetTexture);
+  quad("red ground", {0, 0, 5}, {64, 64}, {1.0f, 0.0f, 0.0f, 1.0f});
+  SceneObject& art = quad("art", {8, 8, 0}, {16, 16}, {}, sheet);
+  SceneObject& other = quad("blended neighbour", {40, 8, 0}, {16, 16}, {}, sheet);
+  for (SceneObject* o : {&art, &other}) {
+    Mesh& mesh = *o->getComponent<MeshHolder>()->mesh;
+    mesh.uv = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}};
+    mesh.markChanged();
+  }
+  Mesh& mesh = *art.getComponent<MeshHolder>()->mesh;
+  auto blended = frame();
+  EXPECT_EQ(renderer->stats().drawCalls, 2);  // the ground, then both quads of the sheet
+  EXPECT_EQ(blended->pixel(16, 16), kGreen);
+
+  mesh.opaque = true;
+  mesh.markChanged();
+  auto solidPicture = frame();
+  EXPECT_EQ(renderer->stats().drawCalls, 3);  // the solid quad is a batch of its own
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(solidPicture->pixel(x, y), blended->pixel(x, y)) << "at " << x << ", " << y;
+
+  struct Case {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  const Case cases[] = {
+      {"a vertex at alpha 0.5",
+       [&] {
+         mesh.colors[2].a = 0.5f;
+         mesh.markChanged();
+       },
+       [&] {
+         mesh.colors[2].a = 1.0f;
+         mesh.markChanged();
+       }},
+      {"a material faded to 0.5",
+       [&] {
+         auto faded = sheet->clone();
+         faded->color.a = 0.5f;
+         art.getComponent<MeshDrawer>()->material = faded;
+       },
+       [&] { art.getComponent<MeshDrawer>()->material = sheet; }},
+      {"a UV offset onto the clear texel",
+       [&] {
+         auto moved = sheet->clone();
+         moved->textureOffset = {0.5f, 0.0f};
+         art.getComponent<MeshDrawer>()->material = moved;
+       },
+       [&] { art.getComponent<MeshDrawer>()->material = sheet; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    auto picture = frame();
+    EXPECT_EQ(renderer->stats().drawCalls, 2);  // blended again, merged with its neighbour
+    // Drawn unblended, the half-clear pixels would replace the red ground.
+    EXPECT_GT(picture->pixel(16, 16).r, 60);
+    c.undo();
+  }
 }
 
 TEST_F(RenderTest, TheSoftwareRendererDrawsALargeRectangleAsAGridThatLooksTheSame) {
