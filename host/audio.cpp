@@ -1,7 +1,8 @@
 #include "host/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <opusfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "host/log.h"
+#include "host/mixer.h"
 #include "host/resources.h"
 #include "host/text.h"
 
@@ -29,17 +31,14 @@ struct Pcm {
   std::vector<uint8_t> bytes;
 };
 
-// A copy of a clip in the open device's format at one pitch.
+// A copy of a clip in the open device's format (16-bit, interleaved) at one
+// pitch.
 struct MixerChunk {
-  ~MixerChunk() {
-    // Halts any channel still playing it before its samples go.
-    if (chunk) Mix_FreeChunk(chunk);
-  }
+  ~MixerChunk();            // halts any channel still playing it before its samples go
   uint64_t generation = 0;  // of the device it was made for
   int pitchKey = 0;
   uint64_t lastUse = 0;
-  std::vector<uint8_t> bytes;
-  Mix_Chunk* chunk = nullptr;
+  std::vector<int16_t> samples;
 };
 
 struct AudioClip::Data {
@@ -48,7 +47,7 @@ struct AudioClip::Data {
   int sampleRate = 0;
   int channels = 0;
   uint64_t frames = 0;
-  std::optional<Pcm> pcm;        // decoded samples (WAV now, OGG once the mixer decoded it)
+  std::optional<Pcm> pcm;        // decoded samples (WAV now, OGG when first played)
   std::vector<uint8_t> encoded;  // OGG bytes until then
   std::vector<std::unique_ptr<MixerChunk>> chunks;
 };
@@ -186,6 +185,89 @@ bool readOggLength(const std::vector<uint8_t>& bytes, AudioClip::Data& clip, std
   return true;
 }
 
+// Decodes an Ogg Vorbis or Opus stream into 16-bit samples (libvorbisfile,
+// libopusfile), at the stream's own rate and channels.
+bool decodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, Pcm& pcm, std::string* error) {
+  std::vector<int16_t> samples;
+  int channels = 0, rate = 0;
+  int opusError = 0;
+  if (OggOpusFile* opus = op_open_memory(bytes.data(), bytes.size(), &opusError)) {
+    channels = op_channel_count(opus, -1);
+    rate = 48000;
+    int16_t buffer[5760 * 2];
+    for (;;) {
+      const int got = op_read(opus, buffer, static_cast<int>(std::size(buffer)), nullptr);
+      if (got < 0) {
+        op_free(opus);
+        setError(error, "cannot decode " + name + ": a damaged Opus packet (" + std::to_string(got) + ")");
+        return false;
+      }
+      if (got == 0) break;
+      samples.insert(samples.end(), buffer, buffer + static_cast<ptrdiff_t>(got) * channels);
+    }
+    op_free(opus);
+  } else {
+    struct Reader {
+      const std::vector<uint8_t>* bytes;
+      size_t at = 0;
+    } reader{&bytes};
+    ov_callbacks callbacks{};
+    callbacks.read_func = [](void* into, size_t size, size_t count, void* source) -> size_t {
+      auto& r = *static_cast<Reader*>(source);
+      const size_t n = size == 0 ? 0 : std::min(count, (r.bytes->size() - r.at) / size);
+      std::memcpy(into, r.bytes->data() + r.at, n * size);
+      r.at += n * size;
+      return n;
+    };
+    callbacks.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+      auto& r = *static_cast<Reader*>(source);
+      const ogg_int64_t base = whence == SEEK_SET   ? 0
+                               : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.at)
+                                                    : static_cast<ogg_int64_t>(r.bytes->size());
+      const ogg_int64_t to = base + offset;
+      if (to < 0 || to > static_cast<ogg_int64_t>(r.bytes->size())) return -1;
+      r.at = static_cast<size_t>(to);
+      return 0;
+    };
+    callbacks.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<Reader*>(source)->at); };
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&reader, &vorbis, nullptr, 0, callbacks) != 0) {
+      setError(error, "cannot decode " + name + ": neither an Ogg Vorbis nor an Opus stream");
+      return false;
+    }
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    channels = info ? info->channels : 0;
+    rate = info ? static_cast<int>(info->rate) : 0;
+    char buffer[16384];
+    int section = 0;
+    for (;;) {
+      const long got = ov_read(&vorbis, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+      if (got == OV_HOLE) continue;  // a gap in the data: go on with what follows
+      if (got < 0) {
+        ov_clear(&vorbis);
+        setError(error, "cannot decode " + name + ": a damaged Vorbis packet (" + std::to_string(got) + ")");
+        return false;
+      }
+      if (got == 0) break;
+      const size_t before = samples.size();
+      samples.resize(before + static_cast<size_t>(got) / 2);
+      std::memcpy(samples.data() + before, buffer, static_cast<size_t>(got) / 2 * 2);
+    }
+    ov_clear(&vorbis);
+  }
+  if (channels <= 0 || rate <= 0) {
+    setError(error, "cannot decode " + name + ": no usable channel count or rate");
+    return false;
+  }
+  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+  pcm.format = AUDIO_S16SYS;
+  pcm.channels = channels;
+  pcm.rate = rate;
+  pcm.bytes.resize(samples.size() * sizeof(int16_t));
+  if (!samples.empty()) std::memcpy(pcm.bytes.data(), samples.data(), pcm.bytes.size());
+  return true;
+}
+
 std::shared_ptr<AudioClip> decodeClip(std::string name, const std::filesystem::path& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -207,7 +289,9 @@ std::shared_ptr<AudioClip> decodeClip(std::string name, const std::filesystem::p
 
 struct MixerState {
   bool open = false;
-  uint64_t generation = 0;  // moves on at each open, so chunks made for an older device are not reused
+  SDL_AudioDeviceID device = 0;
+  detail::ChannelMixer mixing;  // read by the device's callback: changed with the device locked
+  uint64_t generation = 0;      // moves on at each open, so chunks made for an older device are not reused
   SDL_AudioFormat format = AUDIO_S16SYS;
   int channels = 2;
   int frequency = 44100;
@@ -223,44 +307,66 @@ MixerState& mixer() {
   return *state;
 }
 
+// Holds the audio device's callback off while the channels change.
+class DeviceLock {
+ public:
+  DeviceLock() : device_(mixer().open ? mixer().device : 0) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+void mixCallback(void* /*state*/, Uint8* stream, int length) {
+  mixer().mixing.mix(
+      std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / sizeof(int16_t)));
+}
+
+}  // namespace
+
+MixerChunk::~MixerChunk() {
+  if (samples.empty()) return;
+  DeviceLock lock;
+  mixer().mixing.haltUsing(samples.data());
+}
+
+namespace {
+
 constexpr int kInitialMixingChannels = 16;
 constexpr int kMaxMixingChannels = 256;
 constexpr size_t kMaxPitchedCopies = 8;
 
 int pitchKeyOf(float pitch) { return static_cast<int>(std::lround(pitch * 1000.0f)); }
 
-bool chunkIsPlaying(const Mix_Chunk* chunk) {
-  const int count = Mix_AllocateChannels(-1);
-  for (int i = 0; i < count; ++i)
-    if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+bool chunkIsPlaying(const MixerChunk& chunk) {
+  DeviceLock lock;
+  const detail::ChannelMixer& channels = mixer().mixing;
+  for (size_t i = 0; i < channels.channelCount(); ++i)
+    if (channels.samplesOf(static_cast<int>(i)) == chunk.samples.data()) return true;
   return false;
 }
 
 // The samples of a clip in the device's format at a pitch: resampled as if
 // recorded at rate × pitch, which raises the pitch and shortens the sound.
-Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
+MixerChunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
   MixerState& m = mixer();
   std::erase_if(clip.chunks, [&](const auto& c) { return c->generation != m.generation; });
   const int key = pitchKeyOf(pitch);
   for (auto& c : clip.chunks)
     if (c->pitchKey == key) {
       c->lastUse = ++m.useCounter;
-      return c->chunk;
+      return c.get();
     }
 
   if (!clip.pcm) {
-    SDL_RWops* rw = SDL_RWFromConstMem(clip.encoded.data(), static_cast<int>(clip.encoded.size()));
-    Mix_Chunk* decoded = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!decoded) {
-      setError(error, "cannot decode " + clip.name + ": " + sdlError());
-      return nullptr;
-    }
     Pcm pcm;
-    pcm.format = m.format;
-    pcm.channels = m.channels;
-    pcm.rate = m.frequency;
-    pcm.bytes.assign(decoded->abuf, decoded->abuf + decoded->alen);
-    Mix_FreeChunk(decoded);
+    if (!decodeOgg(clip.encoded, clip.name, pcm, error)) return nullptr;
     clip.pcm = std::move(pcm);
     clip.encoded.clear();
     clip.encoded.shrink_to_fit();
@@ -281,40 +387,36 @@ Mix_Chunk* chunkFor(AudioClip::Data& clip, float pitch, std::string* error) {
   bool ok = pcm.bytes.empty() || SDL_AudioStreamPut(stream, pcm.bytes.data(), static_cast<int>(pcm.bytes.size())) == 0;
   ok = ok && SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
-    made->bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-    const int got =
-        made->bytes.empty() ? 0 : SDL_AudioStreamGet(stream, made->bytes.data(), static_cast<int>(made->bytes.size()));
+    made->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+    const int got = made->samples.empty()
+                        ? 0
+                        : SDL_AudioStreamGet(stream, made->samples.data(),
+                                             static_cast<int>(made->samples.size() * sizeof(int16_t)));
     ok = got >= 0;
-    if (ok) made->bytes.resize(static_cast<size_t>(got));
+    if (ok) made->samples.resize(static_cast<size_t>(got) / sizeof(int16_t));
   }
   SDL_FreeAudioStream(stream);
   if (!ok) {
     setError(error, "cannot convert " + clip.name + " for the device: " + sdlError());
     return nullptr;
   }
-  if (made->bytes.empty())
-    made->bytes.assign(4, 0);  // the mixer refuses an empty chunk; 4 bytes of silence end at once
-  made->chunk = Mix_QuickLoad_RAW(made->bytes.data(), static_cast<Uint32>(made->bytes.size()));
-  if (!made->chunk) {
-    setError(error, "cannot prepare " + clip.name + " for the mixer: " + sdlError());
-    return nullptr;
-  }
+  // An empty clip plays one frame of silence, so it starts and ends at once.
+  if (made->samples.size() < static_cast<size_t>(m.channels)) made->samples.assign(static_cast<size_t>(m.channels), 0);
 
   // Many pitches of one clip: let the least recently used idle copy go.
   if (clip.chunks.size() >= kMaxPitchedCopies) {
     auto victim = clip.chunks.end();
     for (auto it = clip.chunks.begin(); it != clip.chunks.end(); ++it)
-      if (!chunkIsPlaying((*it)->chunk) && (victim == clip.chunks.end() || (*it)->lastUse < (*victim)->lastUse))
-        victim = it;
+      if (!chunkIsPlaying(**it) && (victim == clip.chunks.end() || (*it)->lastUse < (*victim)->lastUse)) victim = it;
     if (victim != clip.chunks.end()) clip.chunks.erase(victim);
   }
-  Mix_Chunk* result = made->chunk;
+  MixerChunk* result = made.get();
   clip.chunks.push_back(std::move(made));
   return result;
 }
 
 int toMixerVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * detail::ChannelMixer::kMaxVolume));
 }
 
 class MixerVoice final : public AudioVoice {
@@ -332,25 +434,27 @@ class MixerVoice final : public AudioVoice {
       return false;
     }
     std::string error;
-    Mix_Chunk* chunk = chunkFor(clip->data(), pitch, &error);
+    MixerChunk* chunk = chunkFor(clip->data(), pitch, &error);
     if (!chunk) {
       logError("audio: " + error);
       return false;
     }
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    DeviceLock lock;
+    int channel = m.mixing.play(chunk->samples, loop);
     // Every channel busy: open more, up to a bound that keeps a runaway
     // content loop from taking the machine's memory.
     while (channel < 0 && static_cast<int>(m.owners.size()) < kMaxMixingChannels) {
       const int more = std::min(kMaxMixingChannels, static_cast<int>(m.owners.size()) * 2);
-      Mix_AllocateChannels(more);
+      m.mixing.setChannelCount(static_cast<size_t>(more));
       m.owners.resize(static_cast<size_t>(more), 0);
-      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      channel = m.mixing.play(chunk->samples, loop);
     }
     if (channel < 0) {
-      logError("audio: cannot play " + clip->name() + ": " + sdlError());
+      logError("audio: cannot play " + clip->name() + ": all " + std::to_string(m.owners.size()) +
+               " mixing channels are busy");
       return false;
     }
-    Mix_Volume(channel, toMixerVolume(volume));
+    m.mixing.setVolume(channel, toMixerVolume(volume));
     m.owners[static_cast<size_t>(channel)] = serial_;
     channel_ = channel;
     generation_ = m.generation;
@@ -362,15 +466,24 @@ class MixerVoice final : public AudioVoice {
   }
 
   void stop() override {
-    if (owns()) Mix_HaltChannel(channel_);
+    if (owns()) {
+      DeviceLock lock;
+      mixer().mixing.halt(channel_);
+    }
     channel_ = -1;
     clip_.reset();
   }
 
-  bool isPlaying() const override { return owns() && Mix_Playing(channel_) != 0; }
+  bool isPlaying() const override {
+    if (!owns()) return false;
+    DeviceLock lock;
+    return mixer().mixing.playing(channel_);
+  }
 
   void setVolume(float volume) override {
-    if (owns()) Mix_Volume(channel_, toMixerVolume(volume));
+    if (!owns()) return;
+    DeviceLock lock;
+    mixer().mixing.setVolume(channel_, toMixerVolume(volume));
   }
 
   void setLoop(bool loop) override {
@@ -380,7 +493,9 @@ class MixerVoice final : public AudioVoice {
     if (loop_ && !loop && isPlaying()) {
       const uint64_t elapsed = SDL_GetTicks64() - startTicks_;
       const uint64_t left = roundMs_ - elapsed % roundMs_;
-      Mix_ExpireChannel(channel_, static_cast<int>(std::max<uint64_t>(1, left)));
+      DeviceLock lock;
+      mixer().mixing.expireAfter(channel_,
+                                 std::max<uint64_t>(1, left) * static_cast<uint64_t>(mixer().frequency) / 1000);
     }
     loop_ = loop;
   }
@@ -427,27 +542,33 @@ bool openMixer(const AudioOptions& options, std::string* error) {
     setError(error, "no audio driver starts: " + sdlError());
     return false;
   }
-  Mix_Init(MIX_INIT_OGG | MIX_INIT_OPUS);  // what it cannot load shows up when such a clip is decoded
-  if (Mix_OpenAudioDevice(options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+  SDL_AudioSpec want{}, have{};
+  want.freq = options.frequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(std::clamp(options.channels, 1, 8));
+  want.samples = static_cast<Uint16>(std::clamp(options.bufferFrames, 64, 32768));
+  want.callback = mixCallback;
+  // The format stays 16-bit (SDL converts if the device wants another);
+  // rate and channel count are the device's.
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device == 0) {
     const char* driver = SDL_GetCurrentAudioDriver();
     setError(error, "no audio device opens on the " + std::string(driver ? driver : "?") + " driver: " + sdlError());
-    while (Mix_Init(0)) Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  m.frequency = frequency;
-  m.format = format;
-  m.channels = channels;
+  m.device = device;
+  m.frequency = have.freq;
+  m.format = AUDIO_S16SYS;
   const char* driver = SDL_GetCurrentAudioDriver();
   m.driver = driver ? driver : "";
-  Mix_AllocateChannels(kInitialMixingChannels);
+  m.channels = std::max<int>(1, have.channels);
+  m.mixing = detail::ChannelMixer(m.channels);
+  m.mixing.setChannelCount(kInitialMixingChannels);
   m.owners.assign(kInitialMixingChannels, 0);
   m.open = true;
+  SDL_PauseAudioDevice(device, 0);
   ++m.generation;
   logInfo("audio: mixer open on " + m.driver + " at " + std::to_string(m.frequency) + " Hz, " +
           std::to_string(m.channels) + " channels");
@@ -567,9 +688,9 @@ bool openAudio(const AudioOptions& options, std::string* error) {
 void closeAudio() {
   MixerState& m = mixer();
   if (m.open) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    while (Mix_Init(0)) Mix_Quit();
+    SDL_CloseAudioDevice(m.device);  // waits for the callback to return
+    m.mixing.halt(-1);
+    m.device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.open = false;
     m.owners.clear();

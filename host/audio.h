@@ -4,7 +4,8 @@
 //
 // Sections:
 //   AudioClip      a decoded sound and its length in seconds
-//   Back ends      where sources play: the mixer (SDL2_mixer), or a silent
+//   Back ends      where sources play: the mixer (ours, on SDL's audio
+//                  device: host/mixer.h), or a silent
 //                  stand-in driven by the game clock
 //   AudioSource    the component that plays one clip at a time
 //   Catalogue      the content file that lists audio items, speech items and groups
@@ -18,7 +19,7 @@
 // world's game clock (World::runFrame) plus whatever advance() added, so no
 // test waits for real audio.
 //
-// Pitch. SDL2_mixer has no pitch control, so the mixer plays a pitched sound
+// Pitch. The mixer plays at the device's rate, so a pitched sound plays
 // from a copy of the clip resampled as if it had been recorded at
 // rate × pitch: higher and shorter, like a tape played faster. Copies are kept
 // per clip and pitch (a few at most in practice). Pitch is clamped to

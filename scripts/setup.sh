@@ -10,7 +10,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # platform libraries behind host/
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-tests
+  libsdl2-dev libsdl2-image-dev libsdl2-tests libvorbis-dev libopusfile-dev
   libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
   # content baking: vector art, fonts, speech
   librsvg2-dev libcairo2-dev libfreetype-dev libpng-dev espeak-ng fonts-roboto-unhinted

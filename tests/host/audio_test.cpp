@@ -1,6 +1,8 @@
 #include "host/audio.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+#include <cmath>
 
 #include <fstream>
 
@@ -297,6 +299,102 @@ TEST(MixerAudio, OpensOnTheDummyDriverAndPlaysAGeneratedSpeechClip) {
   EXPECT_FALSE(capture.contains(LogLevel::Error, "audio")) << "no audio errors";
   closeAudio();
   EXPECT_FALSE(mixerInfo());
+}
+
+// A real Ogg Vorbis clip (half a second of a 440 Hz tone, mono 22050 Hz),
+// encoded here with libvorbisenc.
+std::vector<unsigned char> vorbisTone(size_t* firstPageEnd = nullptr) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 22050, 0.4f), 0);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 7);
+  std::vector<unsigned char> out;
+  auto take = [&](const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  };
+  ogg_packet header, commentPacket, codebook;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+  // The identification header on a page of its own, as the format wants.
+  ogg_page page;
+  ogg_stream_packetin(&stream, &header);
+  while (ogg_stream_flush(&stream, &page)) take(page);
+  if (firstPageEnd) *firstPageEnd = out.size();
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebook);
+  while (ogg_stream_flush(&stream, &page)) take(page);
+  constexpr int kFrames = 11025;
+  float** buffer = vorbis_analysis_buffer(&dsp, kFrames);
+  for (int i = 0; i < kFrames; ++i) buffer[0][i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * i / 22050.0f);
+  vorbis_analysis_wrote(&dsp, kFrames);
+  vorbis_analysis_wrote(&dsp, 0);
+  while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+    vorbis_analysis(&block, nullptr);
+    vorbis_bitrate_addblock(&block);
+    ogg_packet packet;
+    while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+      ogg_stream_packetin(&stream, &packet);
+      while (ogg_stream_pageout(&stream, &page)) take(page);
+    }
+  }
+  while (ogg_stream_flush(&stream, &page)) take(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+// An OGG clip is decoded when first played; a damaged one fails that play
+// with an error naming it, and the app goes on.
+TEST(MixerAudio, DecodesAnOggVorbisClipWhenFirstPlayedAndRefusesADamagedOne) {
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  std::string error;
+  if (!openAudio({}, &error)) GTEST_SKIP() << "the dummy audio driver does not open here: " << error;
+  test::TempDir dir;
+  size_t firstPageEnd = 0;
+  const std::vector<unsigned char> tone = vorbisTone(&firstPageEnd);
+  // Its codebook page garbled: the length still reads from the last page,
+  // but no decoder can start.
+  std::vector<unsigned char> damaged = tone;
+  ASSERT_GT(damaged.size(), firstPageEnd + 200);
+  for (size_t i = firstPageEnd + 60; i < firstPageEnd + 200; ++i) damaged[i] ^= 0x5A;
+  for (const auto& [name, bytes] : {std::pair{"tone.ogg", tone}, std::pair{"damaged.ogg", damaged}}) {
+    std::ofstream(dir.path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  {
+    ScopedLogCapture capture;
+    const auto clip = loadAudioClipFile(dir.path() / "tone.ogg", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(clip->length(), 0.5, 0.01);
+    World world;
+    AudioSource& source = world.createObject("speaker").addComponent<AudioSource>();
+    source.setClip(clip);
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_FALSE(capture.contains(LogLevel::Error, "audio")) << "the clip decodes";
+  }
+  {
+    ScopedLogCapture capture;
+    const auto clip = loadAudioClipFile(dir.path() / "damaged.ogg", &error);
+    ASSERT_TRUE(clip) << error;
+    World world;
+    AudioSource& source = world.createObject("speaker").addComponent<AudioSource>();
+    source.setClip(clip);
+    source.play();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "damaged.ogg"));
+  }
+  closeAudio();
 }
 
 // ---- the catalogue ---------------------------------------------------------------------
