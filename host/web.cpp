@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -23,12 +24,118 @@
 #include <thread>
 #include <utility>
 
+#include "host/log.h"
 #include "host/text.h"
 #include "host/texture.h"
 #include "host/version.h"
 
 namespace host {
 namespace detail {
+
+// The libcurl functions this file calls, resolved from the library when the
+// first request needs them. Their types come from curl's header, so a call
+// through the table is checked as a direct call is, except for the arguments
+// of the variadic setopt and getinfo: the header checks those in macros,
+// which a call through the table bypasses.
+struct CurlApi {
+  decltype(&::curl_global_init) globalInit = nullptr;
+  decltype(&::curl_easy_init) easyInit = nullptr;
+  decltype(&::curl_easy_setopt) easySetopt = nullptr;
+  decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&::curl_multi_init) multiInit = nullptr;
+  decltype(&::curl_multi_add_handle) multiAddHandle = nullptr;
+  decltype(&::curl_multi_remove_handle) multiRemoveHandle = nullptr;
+  decltype(&::curl_multi_perform) multiPerform = nullptr;
+  decltype(&::curl_multi_poll) multiPoll = nullptr;
+  decltype(&::curl_multi_wakeup) multiWakeup = nullptr;
+  decltype(&::curl_multi_info_read) multiInfoRead = nullptr;
+  decltype(&::curl_multi_strerror) multiStrerror = nullptr;
+  decltype(&::curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+// Opens the network library once, on the first request from whichever thread
+// asks first, and starts it with curl_global_init. It is not linked because
+// a normal session makes no web request, and the library with its TLS and
+// authentication dependencies costs several MiB of mapped and relocated pages
+// when the dynamic loader maps it at start-up. A failure is logged once and
+// then fails every request with the same text.
+class CurlLoader {
+ public:
+  explicit CurlLoader(std::string library) : library_(std::move(library)) {}
+  CurlLoader(const CurlLoader&) = delete;
+  CurlLoader& operator=(const CurlLoader&) = delete;
+
+  // The functions, or null with *error saying why every request fails.
+  const CurlApi* get(std::string* error) {
+    std::call_once(once_, [this] { load(); });
+    if (error_.empty()) return &api_;
+    *error = error_;
+    return nullptr;
+  }
+
+ private:
+  void load() {
+    dlerror();
+    void* handle = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      fail(dlerror());
+      return;
+    }
+    const std::pair<const char*, void*> symbols[] = {
+        {"curl_global_init", &api_.globalInit},
+        {"curl_easy_init", &api_.easyInit},
+        {"curl_easy_setopt", &api_.easySetopt},
+        {"curl_easy_getinfo", &api_.easyGetinfo},
+        {"curl_easy_cleanup", &api_.easyCleanup},
+        {"curl_easy_strerror", &api_.easyStrerror},
+        {"curl_multi_init", &api_.multiInit},
+        {"curl_multi_add_handle", &api_.multiAddHandle},
+        {"curl_multi_remove_handle", &api_.multiRemoveHandle},
+        {"curl_multi_perform", &api_.multiPerform},
+        {"curl_multi_poll", &api_.multiPoll},
+        {"curl_multi_wakeup", &api_.multiWakeup},
+        {"curl_multi_info_read", &api_.multiInfoRead},
+        {"curl_multi_strerror", &api_.multiStrerror},
+        {"curl_multi_cleanup", &api_.multiCleanup},
+    };
+    for (const auto& [name, slot] : symbols) {
+      dlerror();
+      void* address = dlsym(handle, name);
+      if (address == nullptr) {
+        const char* reason = dlerror();
+        fail(reason != nullptr ? reason : std::string(name) + " is missing");
+        api_ = {};
+        dlclose(handle);
+        return;
+      }
+      // Every slot is a function pointer, the size of an object pointer on
+      // every platform with dlsym.
+      std::memcpy(slot, &address, sizeof address);
+    }
+    // The library stays loaded for the rest of the process, as libcurl
+    // expects once started.
+    if (const CURLcode code = api_.globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+      error_ = std::string("cannot start the network library: ") + api_.easyStrerror(code);
+    }
+  }
+
+  void fail(const std::string& reason) {
+    error_ = "cannot load the network library " + library_ + ": " + reason;
+    logWarning(error_ + "; web requests fail");
+  }
+
+  std::string library_;
+  std::once_flag once_;
+  CurlApi api_;
+  std::string error_;
+};
+
+// Never destroyed: a request thread left to end on its own may still use it
+// while the process exits.
+CurlLoader* const systemCurl = new CurlLoader("libcurl.so.4");
+std::atomic<CurlLoader*> activeCurl{systemCurl};
 
 struct Outcome {
   bool ok = false;
@@ -50,6 +157,7 @@ struct TransferState {
   // Set while a network transfer runs, under the mutex, so a cancel can wake
   // the thread out of its wait instead of waiting for the next network event.
   CURLM* multi = nullptr;
+  const CurlApi* curl = nullptr;
 };
 
 // One piece of work on a thread of its own.
@@ -94,7 +202,7 @@ class Transfer {
     {
       std::unique_lock lock(state_->mutex);
       state_->cancelled = true;
-      if (state_->multi != nullptr) curl_multi_wakeup(state_->multi);
+      if (state_->multi != nullptr) state_->curl->multiWakeup(state_->multi);
       ended = state_->finishedChanged.wait_for(lock, kCancelWait, [this] { return state_->finished; });
     }
     if (ended) {
@@ -165,16 +273,6 @@ long timeoutMilliseconds(double seconds) {
   return static_cast<long>(std::clamp(ms, 1.0, kMax));
 }
 
-std::once_flag curlInitOnce;
-CURLcode curlInitResult = CURLE_OK;
-
-bool ensureCurl(std::string* error) {
-  std::call_once(curlInitOnce, [] { curlInitResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (curlInitResult == CURLE_OK) return true;
-  *error = std::string("cannot start the network library: ") + curl_easy_strerror(curlInitResult);
-  return false;
-}
-
 struct BodySink {
   std::string body;
   size_t limit = 0;
@@ -195,14 +293,16 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  const detail::CurlApi* curl;
+  void operator()(CURL* easy) const { curl->easyCleanup(easy); }
 };
 
 // A GET of `url`, run on the request's thread.
 Outcome fetch(const std::string& url, const WebOptions& options, TransferState& state) {
   Outcome out;
-  if (!ensureCurl(&out.error)) return out;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  const detail::CurlApi* curl = detail::activeCurl.load()->get(&out.error);
+  if (curl == nullptr) return out;
+  std::unique_ptr<CURL, EasyDeleter> easy(curl->easyInit(), EasyDeleter{curl});
   if (!easy) {
     out.error = "cannot create a network request";
     return out;
@@ -220,38 +320,39 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
   // with less protection.
   CURL* h = easy.get();
   const CURLcode setup[] = {
-      curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
-      curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
-      curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
-      curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.maxRedirects))),
-      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout),
-      curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout),
-      curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L),
-      curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L),
-      curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, maxBody),
-      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
-      curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink),
-      curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText),
-      curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.c_str()),
+      curl->easySetopt(h, CURLOPT_URL, url.c_str()),
+      curl->easySetopt(h, CURLOPT_NOSIGNAL, 1L),
+      curl->easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
+      curl->easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      curl->easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L),
+      curl->easySetopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.maxRedirects))),
+      curl->easySetopt(h, CURLOPT_TIMEOUT_MS, timeout),
+      curl->easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout),
+      curl->easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L),
+      curl->easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L),
+      curl->easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, maxBody),
+      curl->easySetopt(h, CURLOPT_WRITEFUNCTION, &onBody),
+      curl->easySetopt(h, CURLOPT_WRITEDATA, &sink),
+      curl->easySetopt(h, CURLOPT_ERRORBUFFER, errorText),
+      curl->easySetopt(h, CURLOPT_USERAGENT, userAgent.c_str()),
   };
   for (CURLcode code : setup) {
     if (code != CURLE_OK) {
-      out.error = std::string("cannot set up the request: ") + curl_easy_strerror(code);
+      out.error = std::string("cannot set up the request: ") + curl->easyStrerror(code);
       return out;
     }
   }
 
-  CURLM* multi = curl_multi_init();
-  if (multi == nullptr || curl_multi_add_handle(multi, h) != CURLM_OK) {
-    if (multi != nullptr) curl_multi_cleanup(multi);
+  CURLM* multi = curl->multiInit();
+  if (multi == nullptr || curl->multiAddHandle(multi, h) != CURLM_OK) {
+    if (multi != nullptr) curl->multiCleanup(multi);
     out.error = "cannot start a network request";
     return out;
   }
   {
     std::lock_guard lock(state.mutex);
     state.multi = multi;
+    state.curl = curl;
   }
 
   // The multi interface rather than curl_easy_perform: its wait can be woken
@@ -262,10 +363,10 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
   CURLcode result = CURLE_OK;
   while (!state.cancelled) {
     int running = 0;
-    CURLMcode code = curl_multi_perform(multi, &running);
+    CURLMcode code = curl->multiPerform(multi, &running);
     if (code == CURLM_OK && running == 0) {
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multiInfoRead(multi, &left)) {
         if (msg->msg == CURLMSG_DONE) {
           result = msg->data.result;
           completed = true;
@@ -274,9 +375,9 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
       if (!completed) failure = "the network request ended without a result";
       break;
     }
-    if (code == CURLM_OK) code = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    if (code == CURLM_OK) code = curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
     if (code != CURLM_OK) {
-      failure = curl_multi_strerror(code);
+      failure = curl->multiStrerror(code);
       break;
     }
   }
@@ -286,10 +387,10 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
     std::lock_guard lock(state.mutex);
     state.multi = nullptr;
   }
-  curl_multi_remove_handle(multi, h);
-  curl_multi_cleanup(multi);
+  curl->multiRemoveHandle(multi, h);
+  curl->multiCleanup(multi);
 
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.status);
+  curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &out.status);
   if (!completed) {
     out.error = failure;
   } else if (result == CURLE_OK) {
@@ -299,7 +400,7 @@ Outcome fetch(const std::string& url, const WebOptions& options, TransferState& 
   } else if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && sink.tooLarge)) {
     out.error = "the answer is larger than " + describeBytes(options.maxBodyBytes);
   } else {
-    out.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result));
+    out.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl->easyStrerror(result));
   }
   return out;
 }
@@ -450,5 +551,10 @@ NetworkReachability networkReachability() {
 void setNetworkReachabilityOverride(std::optional<NetworkReachability> value) {
   reachabilityOverride.store(value ? static_cast<int>(*value) : -1);
 }
+
+ScopedNetworkLibraryForTests::ScopedNetworkLibraryForTests(const std::string& library)
+    : loader_(std::make_unique<detail::CurlLoader>(library)), previous_(detail::activeCurl.exchange(loader_.get())) {}
+
+ScopedNetworkLibraryForTests::~ScopedNetworkLibraryForTests() { detail::activeCurl.store(previous_); }
 
 }  // namespace host

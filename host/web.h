@@ -8,7 +8,9 @@
 // cancels it: the transfer stops at once and the destructor never waits for
 // the time-out.
 //
-// Network requests (libcurl):
+// Network requests (libcurl, which is opened on the first network request
+// rather than linked, so a session that makes none never maps it; when it
+// cannot be opened every network request fails, saying so):
 //  - http and https only, also for redirects, so an answer cannot send us to
 //    file:// or another scheme; at most WebOptions::maxRedirects redirects;
 //  - certificate and host name checks always on;
@@ -41,7 +43,8 @@ struct WebOptions {
 
 namespace detail {
 class Transfer;
-}
+class CurlLoader;
+}  // namespace detail
 
 class TextureRequest {
  public:
@@ -113,5 +116,21 @@ NetworkReachability networkReachability();
 // for tests, and for trying the offline paths of the app on a connected
 // machine.
 void setNetworkReachabilityOverride(std::optional<NetworkReachability> value);
+
+// For tests: while alive, network requests use the library of this file name
+// (as dlopen takes it), opened afresh on their first use, instead of the
+// system's libcurl; a missing or incomplete library shows how requests fail
+// without one. No request may be running when it is made or dropped.
+class ScopedNetworkLibraryForTests {
+ public:
+  explicit ScopedNetworkLibraryForTests(const std::string& library);
+  ~ScopedNetworkLibraryForTests();
+  ScopedNetworkLibraryForTests(const ScopedNetworkLibraryForTests&) = delete;
+  ScopedNetworkLibraryForTests& operator=(const ScopedNetworkLibraryForTests&) = delete;
+
+ private:
+  std::unique_ptr<detail::CurlLoader> loader_;
+  detail::CurlLoader* previous_ = nullptr;
+};
 
 }  // namespace host

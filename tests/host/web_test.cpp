@@ -10,6 +10,7 @@
 #include <limits>
 #include <thread>
 
+#include "host/log.h"
 #include "host/texture.h"
 #include "support/loopback_http.h"
 #include "temp_dir.h"
@@ -193,6 +194,56 @@ TEST_F(WebTest, DroppingARequestCancelsItAtOnce) {
   EXPECT_LT(Clock::now() - start, 1s);
   // The connections really close: the transfers ended, not merely left behind.
   EXPECT_TRUE(waitFor([&] { return server_.openConnections() == 0; }, 3s));
+}
+
+// The network library is opened on the first network request. Without it (or
+// with a library that lacks its functions) every network request fails with
+// an error naming the library and the loader's reason, reported in the log
+// once, and nothing reaches the server; local files still load. Once the
+// system's library is back, requests work.
+TEST_F(WebTest, WithoutTheNetworkLibraryRequestsFailNamingIt) {
+  server_.answer("/csv", 200, "success");
+  TempDir tmp;
+  const auto file = tmp / "local.png";
+  ASSERT_TRUE(savePng(*Texture::create(2, 2), file, nullptr));
+  struct Case {
+    std::string library;
+    std::string reason;  // from dlerror()
+  };
+  const Case cases[] = {
+      {"libno-such-network-library.so.4", "cannot open shared object file"},
+      {"libm.so.6", "undefined symbol: curl_global_init"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    ScopedLogCapture log;
+    ScopedNetworkLibraryForTests library(c.library);
+    const std::string named = "cannot load the network library " + c.library + ": ";
+    for (int i = 0; i < 2; ++i) {
+      auto text = requestText(server_.url("/csv"));
+      auto texture = requestTexture(server_.url("/csv"));
+      ASSERT_TRUE(waitDone(*text));
+      ASSERT_TRUE(waitDone(*texture));
+      EXPECT_FALSE(text->succeeded());
+      EXPECT_EQ(text->status(), 0);
+      EXPECT_TRUE(contains(text->error(), named) && contains(text->error(), c.reason)) << text->error();
+      EXPECT_EQ(texture->texture(), nullptr);
+      EXPECT_TRUE(contains(texture->error(), server_.url("/csv")) && contains(texture->error(), named))
+          << texture->error();
+    }
+    auto local = requestTexture("file://" + file.string());
+    ASSERT_TRUE(waitDone(*local));
+    EXPECT_TRUE(local->texture()) << local->error();
+    int logged = 0;
+    for (const auto& line : log.lines()) logged += contains(line.text, named) && contains(line.text, c.reason);
+    EXPECT_EQ(logged, 1);
+  }
+  EXPECT_EQ(server_.requestCount("/csv"), 0);
+
+  auto again = requestText(server_.url("/csv"));
+  ASSERT_TRUE(waitDone(*again));
+  EXPECT_TRUE(again->succeeded()) << again->error();
+  EXPECT_EQ(again->body(), "success");
 }
 
 class WebTextureTest : public WebTest {
