@@ -92,6 +92,7 @@ struct Renderer::Impl {
 
   explicit Impl(std::shared_ptr<detail::SdlTarget> b) : backend(std::move(b)) {
     software = backend && backend->driver == "software";
+    unblendSolid = !software;
   }
   ~Impl() {
     for (auto& [key, t] : textures)
@@ -109,7 +110,8 @@ struct Renderer::Impl {
                 int indexCount);
 
   std::shared_ptr<detail::SdlTarget> backend;
-  bool software = false;  // SDL's software renderer: large rectangles are tiled
+  bool software = false;     // SDL's software renderer: large rectangles are tiled
+  bool unblendSolid = true;  // see setUnblendSolidArt
   std::vector<int> cutScratch;
   std::vector<uint8_t> snapMarks;
   RenderStats stats;
@@ -352,7 +354,7 @@ void Renderer::Impl::collect(World& world, const Camera& camera) {
     BlendMode blend = material ? material->shader().blend : defaultShader().blend;
     // Blending costs a read of every pixel behind; solid art has nothing to
     // blend with (Mesa's rasteriser draws a full screen of it in half the time).
-    if (blend == BlendMode::Alpha && e.solid) blend = BlendMode::Opaque;
+    if (blend == BlendMode::Alpha && e.solid && unblendSolid) blend = BlendMode::Opaque;
     // A clear mesh (an invisible touch area, a graphic faded out) costs a
     // blended pass over its pixels for nothing.
     if (e.clear && blend != BlendMode::Opaque) continue;
@@ -506,6 +508,8 @@ size_t Renderer::cachedTextureCount() const {
     if (t.sdl && !t.owner.expired() && key != impl_->white.get()) ++n;
   return n;
 }
+
+void Renderer::setUnblendSolidArt(bool on) { impl_->unblendSolid = on; }
 
 void Renderer::render(World& world) {
   Impl& im = *impl_;

@@ -244,6 +244,12 @@ class Renderer {
   void setCamera(const Ref<Camera>& camera);
   void setOverlayPainter(OverlayPainter painter);
 
+  // Whether solid art (Mesh::opaque, drawn in opaque colours) skips the
+  // blend. On by default for hardware drivers, where it saves reading the
+  // pixels behind; off for SDL's software renderer, whose unblended path for
+  // a scaled rectangle is several times slower than its blended one.
+  void setUnblendSolidArt(bool on);
+
   // SDL textures held for host textures still alive.
   size_t cachedTextureCount() const;
 

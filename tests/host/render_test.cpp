@@ -393,6 +393,15 @@ TEST_F(RenderTest, SolidArtInSolidColoursIsDrawnUnblendedAndLooksTheSame) {
     mesh.markChanged();
   }
   Mesh& mesh = *art.getComponent<MeshHolder>()->mesh;
+  // SDL's software renderer keeps blending solid art (its unblended path is
+  // slower); the rule itself is checked here on the software target.
+  mesh.opaque = true;
+  mesh.markChanged();
+  frame();
+  EXPECT_EQ(renderer->stats().drawCalls, 2) << "the software renderer blends by default";
+  renderer->setUnblendSolidArt(true);
+  mesh.opaque = false;
+  mesh.markChanged();
   auto blended = frame();
   EXPECT_EQ(renderer->stats().drawCalls, 2);  // the ground, then both quads of the sheet
   EXPECT_EQ(blended->pixel(16, 16), kGreen);
